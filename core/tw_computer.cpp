@@ -1,0 +1,94 @@
+#include "core/tw_computer.h"
+
+#include <algorithm>
+
+#include "core/tw_config.h"
+
+namespace {
+
+constexpr const char* kGroup = "/Computers";
+constexpr const char* kCountKey = "/Computers/count";
+
+TwComputer BuiltInComputer() {
+    TwComputer local;
+    local.name = "localhost";
+    local.host = "127.0.0.1";
+    return local;
+}
+
+// The stored entries below `count`, ascending. Walking the groups that exist
+// keeps a corrupt huge count from turning into a long loop.
+std::vector<long> StoredEntryIndexes(wxFileConfig& config, long count) {
+    std::vector<long> indexes;
+    if (count <= 0 || !config.HasGroup(kGroup)) {
+        return indexes;
+    }
+    config.SetPath(kGroup);
+    wxString name;
+    long cookie = 0;
+    for (bool more = config.GetFirstGroup(name, cookie); more;
+         more = config.GetNextGroup(name, cookie)) {
+        long index = 0;
+        // Only the reader's own "%ld" form names an entry: "01" is not entry 1.
+        if (name.ToLong(&index) && index >= 0 && index < count &&
+            name == wxString::Format("%ld", index)) {
+            indexes.push_back(index);
+        }
+    }
+    config.SetPath("/");
+    std::sort(indexes.begin(), indexes.end());
+    return indexes;
+}
+
+TwComputer ReadEntry(wxFileConfig& config, long index) {
+    const wxString prefix = wxString::Format("/Computers/%ld/", index);
+    TwComputer computer;
+    config.Read(prefix + "name", &computer.name, wxEmptyString);
+    config.Read(prefix + "group", &computer.group, wxEmptyString);
+    config.Read(prefix + "host", &computer.host, wxEmptyString);
+    config.Read(prefix + "port", &computer.port, TwComputer::kDefaultPort);
+    config.Read(prefix + "password", &computer.password, wxEmptyString);
+    config.Read(prefix + "enabled", &computer.enabled, true);
+    if (computer.port < 1 || computer.port > 65535) {
+        computer.port = TwComputer::kDefaultPort;
+    }
+    return computer;
+}
+
+void WriteEntry(wxFileConfig& config, size_t index, const TwComputer& computer) {
+    const wxString prefix = wxString::Format("/Computers/%zu/", index);
+    config.Write(prefix + "name", computer.name);
+    config.Write(prefix + "group", computer.group);
+    config.Write(prefix + "host", computer.host);
+    config.Write(prefix + "port", computer.port);
+    config.Write(prefix + "password", computer.password);
+    config.Write(prefix + "enabled", computer.enabled);
+}
+
+}  // namespace
+
+std::vector<TwComputer> TwLoadComputers() {
+    TwConfigPtr config = TwOpenConfig();
+    const long count = config->ReadLong(kCountKey, 0);
+    std::vector<TwComputer> list;
+    for (long index : StoredEntryIndexes(*config, count)) {
+        TwComputer computer = ReadEntry(*config, index);
+        if (!computer.host.empty()) {
+            list.push_back(std::move(computer));
+        }
+    }
+    if (list.empty()) {
+        list.push_back(BuiltInComputer());
+    }
+    return list;
+}
+
+void TwSaveComputers(const std::vector<TwComputer>& list) {
+    TwConfigPtr config = TwOpenConfig();
+    config->DeleteGroup(kGroup);
+    config->Write(kCountKey, static_cast<long>(list.size()));
+    for (size_t i = 0; i < list.size(); ++i) {
+        WriteEntry(*config, i, list[i]);
+    }
+    TwFlushConfig(*config);
+}

@@ -1,0 +1,78 @@
+#include "core/tw_config.h"
+
+#include <sys/stat.h>
+
+#include <wx/convauto.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
+namespace {
+
+constexpr const char* kAppName = "tarnwick";
+constexpr const char* kVendorName = "Orvane";
+
+wxString HomeConfigFolder() {
+    return wxGetHomeDir() + "/.config";
+}
+
+// The folder of the program's files, created on first use.
+wxString ConfigFolder() {
+    const wxString folder = HomeConfigFolder();
+    if (!wxDirExists(folder)) {
+        wxMkdir(folder, 0777);  // a failure shows later, when the file cannot be written
+    }
+    return folder;
+}
+
+void RestrictToOwner(const wxString& path) {
+    ::chmod(path.fn_str(), S_IRUSR | S_IWUSR);  // fails harmlessly while the file is missing
+}
+
+void CopyIfMissing(const wxString& legacy, const wxString& current) {
+    if (!wxFileExists(current) && wxFileExists(legacy)) {
+        wxCopyFile(legacy, current, false);
+    }
+}
+
+}  // namespace
+
+wxString TwConfigPath() {
+    return ConfigFolder() + "/" + kAppName + ".conf";
+}
+
+wxString TwHistoryPath() {
+    return ConfigFolder() + "/" + kAppName + "-history.db";
+}
+
+wxString TwBoincDataDir() {
+    return wxString("/var/lib/boinc-client", wxConvLibc);
+}
+
+void TwFlushConfig(wxFileConfig& config) {
+    config.Flush();  // a failure is reported by the configuration library's own log
+    RestrictToOwner(TwConfigPath());
+}
+
+void TwConfigCloser::operator()(wxFileConfig* config) const {
+    TwFlushConfig(*config);
+    delete config;
+}
+
+TwConfigPtr TwOpenConfig() {
+    TwConfigPtr config(new wxFileConfig(kAppName, kVendorName, TwConfigPath(), wxEmptyString,
+                                        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
+                                        wxConvAuto()));
+    // Stored texts are free texts such as passwords: "$HOME" must stay "$HOME".
+    config->SetExpandEnvVars(false);
+    // A file created by a flush is owner-only from its first byte.
+    config->SetUmask(0077);
+    return config;
+}
+
+void TwMigrateLegacyConfig() {
+    const wxString legacyFolder = HomeConfigFolder();
+    const wxString configPath = TwConfigPath();
+    CopyIfMissing(legacyFolder + "/quellmark-linux.conf", configPath);
+    RestrictToOwner(configPath);
+    CopyIfMissing(legacyFolder + "/quellmark-history.db", TwHistoryPath());
+}

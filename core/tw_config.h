@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include <wx/fileconf.h>
+#include <wx/string.h>
+
+// The program's configuration file and the other files beside it.
+//
+// Every access opens the file afresh with TwOpenConfig, reads or writes its
+// keys and drops the object again; nothing keeps the file open in between.
+// Only the GUI thread touches the file.
+
+// Home directory + "/.config/tarnwick.conf"; creates the folder when missing.
+wxString TwConfigPath();
+
+// Home directory + "/.config/tarnwick-history.db"; creates the folder when missing.
+wxString TwHistoryPath();
+
+// The local BOINC client's data directory (a constant; safe on any thread).
+wxString TwBoincDataDir();
+
+// Writes what the object still holds and leaves the file readable and
+// writable by its owner only: it holds GUI RPC passwords in clear text.
+void TwFlushConfig(wxFileConfig& config);
+
+// Flushes (as TwFlushConfig) and deletes the configuration object.
+struct TwConfigCloser {
+    void operator()(wxFileConfig* config) const;
+};
+using TwConfigPtr = std::unique_ptr<wxFileConfig, TwConfigCloser>;
+
+// A fresh configuration object over TwConfigPath() with the system-wide
+// "/etc/tarnwick.conf" as a read-only lower layer. Never fails: a missing or
+// unreadable file gives an empty configuration. Environment variables in
+// stored texts are never expanded.
+TwConfigPtr TwOpenConfig();
+
+// Copies the legacy configuration file and history database to the current
+// names where those are missing; the legacy files stay untouched.
+void TwMigrateLegacyConfig();
