@@ -1,0 +1,64 @@
+// tarnwick-fakeclient: serves N fake clients on consecutive loopback ports until
+// interrupted.
+//   tarnwick-fakeclient [--count N] [--base-port P] [--password TEXT]
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/support/fake_client.h"
+
+namespace {
+
+struct Arguments {
+    int count = 1;
+    int base_port = 31416;
+    std::string password;
+};
+
+bool parse_arguments(int argc, char** argv, Arguments& args) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--count")) {
+            args.count = std::atoi(argv[i + 1]);
+        } else if (!std::strcmp(argv[i], "--base-port")) {
+            args.base_port = std::atoi(argv[i + 1]);
+        } else if (!std::strcmp(argv[i], "--password")) {
+            args.password = argv[i + 1];
+        } else {
+            return false;
+        }
+    }
+    return argc % 2 == 1 && args.count > 0 && args.base_port > 0 &&
+           args.base_port + args.count - 1 <= 65535;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (!parse_arguments(argc, argv, args)) {
+        std::fprintf(stderr, "usage: %s [--count N] [--base-port P] [--password TEXT]\n", argv[0]);
+        return 2;
+    }
+    // Block the stop signals before the serving thread starts, so only sigwait sees them.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+    FakeServer server;
+    for (int i = 0; i < args.count; ++i) {
+        FakeClient* client = server.add(args.base_port + i);
+        if (!client)
+            return 1;
+        client->set_password(args.password);
+    }
+    std::printf("serving %d fake clients on 127.0.0.1:%d-%d\n", args.count, args.base_port,
+                args.base_port + args.count - 1);
+    std::fflush(stdout);
+    int signal_number;
+    sigwait(&stop, &signal_number);
+    return 0;
+}
