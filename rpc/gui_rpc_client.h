@@ -1,0 +1,115 @@
+// The client side of the BOINC GUI RPC protocol: one blocking connection to one client
+// (RPC_CLIENT), the request/reply exchange every operation is built on (RPC), and the
+// operations themselves. Every operation returns 0 or a negative error number.
+#pragma once
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+
+#include "rpc/miofile.h"
+#include "rpc/parse.h"
+
+// The records the operations read and write, one section per group of operations.
+
+// ---- Records of the state and list operations ----
+
+// ---- Records of host information and preferences ----
+
+// ---- Records of the control, project list and account operations ----
+
+// ---- Records of client configuration, application configuration and proxy ----
+
+constexpr int GUI_RPC_PORT = 31416;
+
+struct VERSION_INFO {
+    int major = 0;
+    int minor = 0;
+    int release = 0;
+    int reserved = 0;  // only cleared
+};
+
+// One connection to one client, used by one thread at a time.
+class RPC_CLIENT {
+  public:
+    int sock;
+    double start_time;  // when an asynchronous connect began
+    double timeout;     // seconds an asynchronous connect may take
+    bool retry;         // restart an asynchronous connect that fails early
+    sockaddr_storage addr;
+
+    // Seconds a receive waits for more bytes. The program keeps the default of 30;
+    // tests shorten it. Read when a connection is opened.
+    static inline std::atomic<double> receive_timeout{30.0};
+
+    // No connection.
+    RPC_CLIENT();
+    ~RPC_CLIENT();
+    RPC_CLIENT(const RPC_CLIENT&) = delete;
+    RPC_CLIENT& operator=(const RPC_CLIENT&) = delete;
+
+    // Connection and framing. A failed send (-103) or receive (-102) closes the
+    // connection, so the next exchange returns -107 until init connects again.
+    void close();
+    // Blocking connect (host null: 127.0.0.1; port 0: 31416); closes an open connection
+    // first. 0, -113, -182 or -107.
+    int init(const char* host, int port = 0);
+    // Fills addr as init does, without connecting. 0 or -113.
+    int get_ip_addr(const char* host, int port = 0);
+    // Starts a non-blocking connect; init_poll advances it: 0 connected, -199 still
+    // connecting, -107 failed or timed out, -154.
+    int init_asynch(const char* host, double timeout, bool retry, int port);
+    int init_poll();
+    // Frames and sends one request. 0, -103, or -118 (too long; nothing sent).
+    int send_request(const char* request);
+    // Receives one reply into a malloc'd buffer the caller frees. 0 or -102.
+    int get_reply(char*& reply);
+
+    // Nonce authorisation with the MD5 of nonce + password. 0, -155, -107, -103, -102.
+    int authorize(const char* password);
+    // Announces 7.24.1 and reads the client's version. 0 (0.0.0 when the reply has
+    // none), or a transport error with server unchanged.
+    int exchange_versions(VERSION_INFO& server);
+
+    // The operations, one section per group; each group is defined in its own source file.
+
+    // ---- State and list operations ----
+
+    // ---- Host information and preferences ----
+
+    // ---- Control, project list and account operations ----
+
+    // ---- Client configuration, application configuration and proxy ----
+
+  private:
+    friend class RPC;
+    // One receive; on failure got_bytes tells whether anything had arrived.
+    int receive_reply(char*& reply, bool& got_bytes);
+    // A new non-blocking socket and its connect to addr.
+    int start_asynch_connect();
+};
+
+// One request/reply exchange on the stack of an operation.
+class RPC {
+  public:
+    char* mbuf;  // the whole reply, NUL-terminated, malloc'd
+    MIOFILE fin;
+    XML_PARSER xp;
+    RPC_CLIENT* rpc_client;
+
+    explicit RPC(RPC_CLIENT* client);
+    ~RPC();
+    RPC(const RPC&) = delete;
+    RPC& operator=(const RPC&) = delete;
+
+    // Sends the request and reads its reply into mbuf and fin. 0, -107, -103, -102,
+    // or -118 when the request is too long to frame.
+    int do_rpc(const char* request);
+    // Judges a generic reply: 0 on success, the client's status, or -155, -189, -130, -1.
+    int parse_reply();
+};
+
+// First line of "gui_rpc_auth.cfg" in the current directory into buf (256 bytes).
+// 0, or -108.
+int read_gui_rpc_password(char* buf);
