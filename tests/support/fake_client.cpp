@@ -75,11 +75,9 @@ void FakeClient::clear_requests() {
 }
 
 void FakeClient::set_mode(FakeMode mode) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     mode_ = mode;
-    // At once, so a connect right after this call meets the new mode.
-    server_.reconcile_listeners();
-    server_.wake();
+    server_.apply_changes(lock);
 }
 
 FakeMode FakeClient::mode() const {
@@ -88,9 +86,9 @@ FakeMode FakeClient::mode() const {
 }
 
 void FakeClient::drop_connections() {
-    std::lock_guard lock(mutex_);
-    server_.drop_connections_of(*this);
-    server_.wake();
+    std::unique_lock lock(mutex_);
+    drop_requested_ = true;
+    server_.apply_changes(lock);
 }
 
 int FakeClient::open_connections() const {

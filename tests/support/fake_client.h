@@ -29,6 +29,8 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -141,6 +143,7 @@ class FakeClient {
     std::map<std::string, Handler> handlers_;
     std::vector<FakeRequest> requests_;
     int nonce_count_ = 0;
+    bool drop_requested_ = false;
     int open_connections_ = 0;
 };
 
@@ -163,8 +166,10 @@ class FakeServer {
 
     void wake();
     void run();
-    void reconcile_listeners();
-    void drop_connections_of(const FakeClient& client);
+    // Carries out mode changes and drops now (serving thread) or waits until the serving
+    // thread has: a socket it is polling must not be closed under it.
+    void apply_changes(std::unique_lock<std::recursive_mutex>& lock);
+    void reconcile_clients();
     int poll_timeout_ms(Clock::time_point now) const;
     void accept_on(Listener& listener);
     void read_from(Connection& connection);
@@ -177,5 +182,8 @@ class FakeServer {
     std::vector<std::unique_ptr<Connection>> connections_;
     int wake_pipe_[2] = {-1, -1};
     bool stopping_ = false;
+    uint64_t changes_requested_ = 0;
+    uint64_t changes_applied_ = 0;
+    std::condition_variable_any changes_done_;
     std::thread thread_;
 };

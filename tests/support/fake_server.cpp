@@ -79,6 +79,7 @@ FakeServer::~FakeServer() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        changes_done_.notify_all();
     }
     wake();
     thread_.join();
@@ -98,14 +99,12 @@ FakeClient* FakeServer::add(int port) {
         return nullptr;
     auto listener = std::make_unique<Listener>();
     listener->fd = fd;
+    // Listening before add() returns, so a connect right after it is accepted.
+    listener->listening = listen(fd, SOMAXCONN) == 0;
     listener->client.reset(new FakeClient(*this, bound_port(fd)));
     FakeClient* client = listener->client.get();
-    {
-        std::lock_guard lock(mutex_);
-        listeners_.push_back(std::move(listener));
-        // Listen before returning, so a connect right after add() is accepted.
-        reconcile_listeners();
-    }
+    std::lock_guard lock(mutex_);
+    listeners_.push_back(std::move(listener));
     wake();
     return client;
 }
@@ -117,26 +116,38 @@ void FakeServer::wake() {
     }
 }
 
-void FakeServer::reconcile_listeners() {
+void FakeServer::apply_changes(std::unique_lock<std::recursive_mutex>& lock) {
+    if (std::this_thread::get_id() == thread_.get_id()) {
+        reconcile_clients();
+        return;
+    }
+    const uint64_t request = ++changes_requested_;
+    wake();
+    changes_done_.wait(lock, [&] { return changes_applied_ >= request || stopping_; });
+}
+
+void FakeServer::reconcile_clients() {
     for (auto& listener : listeners_) {
         FakeClient& client = *listener->client;
         const bool wanted = client.mode_ != FakeMode::refuse;
         if (wanted && !listener->listening && listener->fd >= 0) {
             listener->listening = listen(listener->fd, SOMAXCONN) == 0;
         } else if (!wanted && listener->listening) {
-            // Only a socket that is not listening makes the kernel refuse connections.
+            // Only a bound socket that is not listening makes the kernel refuse.
             close(listener->fd);
             listener->fd = bound_socket(client.port());
             listener->listening = false;
         }
+        if (client.drop_requested_) {
+            client.drop_requested_ = false;
+            for (auto& connection : connections_) {
+                if (connection->client == &client)
+                    close_connection(*connection);
+            }
+        }
     }
-}
-
-void FakeServer::drop_connections_of(const FakeClient& client) {
-    for (auto& connection : connections_) {
-        if (connection->client == &client)
-            close_connection(*connection);
-    }
+    changes_applied_ = changes_requested_;
+    changes_done_.notify_all();
 }
 
 int FakeServer::poll_timeout_ms(Clock::time_point now) const {
@@ -163,7 +174,7 @@ void FakeServer::run() {
             std::lock_guard lock(mutex_);
             if (stopping_)
                 return;
-            reconcile_listeners();
+            reconcile_clients();
             std::erase_if(connections_, [](const auto& c) { return c->fd < 0; });
             fds.assign(1, pollfd{wake_pipe_[0], POLLIN, 0});
             listening.clear();
@@ -206,7 +217,7 @@ void FakeServer::run() {
 }
 
 void FakeServer::accept_on(Listener& listener) {
-    while (listener.listening) {
+    for (;;) {
         const int fd = accept4(listener.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
