@@ -214,7 +214,9 @@ bool XML_PARSER::parse_str(const char* name, char* buffer, int size) {
 }
 
 bool XML_PARSER::parse_string(const char* name, std::string& value) {
-    std::vector<char> buffer(262144);
+    // Records offer every token to several names, so this runs per token:
+    // the large working buffer is made once per thread, not per call.
+    thread_local std::vector<char> buffer(262144);
     if (!parse_str(name, buffer.data(), static_cast<int>(buffer.size())))
         return false;
     value = buffer.data();
