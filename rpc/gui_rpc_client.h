@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include "rpc/miofile.h"
 #include "rpc/parse.h"
@@ -18,6 +20,25 @@
 // ---- Records of host information and preferences ----
 
 // ---- Records of the control, project list and account operations ----
+
+class PROJECT;
+class RESULT;
+class RESULTS;
+class FILE_TRANSFER;
+struct HOST_INFO;
+struct CC_STATUS;
+struct DISK_USAGE;
+struct DAILY_XFER_HISTORY;
+struct DISPLAY_INFO;
+struct SIMPLE_GUI_INFO;
+struct ALL_PROJECTS_LIST;
+struct ACCOUNT_IN;
+struct ACCOUNT_OUT;
+struct PROJECT_ATTACH_REPLY;
+struct ACCT_MGR_RPC_REPLY;
+struct ACCT_MGR_INFO;
+struct PROJECT_INIT_STATUS;
+struct PROJECT_CONFIG;
 
 // ---- Records of client configuration, application configuration and proxy ----
 
@@ -79,6 +100,51 @@ class RPC_CLIENT {
     // ---- Host information and preferences ----
 
     // ---- Control, project list and account operations ----
+
+    // Control operations (rpc/gui_rpc_client_ops_control.cpp). Texts the
+    // caller passes are escaped; a request that would not fit its buffer,
+    // an unknown op and a mode outside 1..4 give -1 and send nothing.
+    // Judged: project_op. Transport only: the other commands.
+    static const char* mode_name(int mode);  // "<always/>" .. "<restore/>", or null
+    int project_op(PROJECT& project, const char* op);
+    int result_op(RESULT& result, const char* op);
+    int file_transfer_op(FILE_TRANSFER& transfer, const char* op);
+    int set_run_mode(int mode, double duration);
+    int set_gpu_mode(int mode, double duration);
+    int set_network_mode(int mode, double duration);
+    int run_benchmarks();
+    int quit();
+    int network_available();
+    int show_graphics(const char* project_url, const char* result_name, int graphics_mode,
+                      DISPLAY_INFO& display);
+    int set_debts(const std::vector<PROJECT>& projects);
+    int get_message_count(int& seqno);
+    int get_host_info(HOST_INFO& host);
+    int get_cc_status(CC_STATUS& status);
+    int get_disk_usage(DISK_USAGE& usage);
+    int get_daily_xfer_history(DAILY_XFER_HISTORY& history);
+    int get_screensaver_tasks(int& suspend_reason, RESULTS& results);
+    int get_simple_gui_info(SIMPLE_GUI_INFO& info);
+
+    // Project list, accounts and account managers
+    // (rpc/gui_rpc_client_ops_accounts.cpp). A request starts a job in the
+    // client; its poll's record holds error_num -204 while the job runs.
+    int get_all_projects_list(ALL_PROJECTS_LIST& list);
+    int lookup_account(ACCOUNT_IN& account);
+    int lookup_account_poll(ACCOUNT_OUT& reply);
+    int create_account(ACCOUNT_IN& account);
+    int create_account_poll(ACCOUNT_OUT& reply);
+    int project_attach(const char* url, const char* authenticator, const char* project_name);
+    int project_attach_from_file();
+    int project_attach_poll(PROJECT_ATTACH_REPLY& reply);
+    int acct_mgr_rpc(const char* url, const char* name, const char* password,
+                     bool use_config_file = false);
+    int acct_mgr_rpc_poll(ACCT_MGR_RPC_REPLY& reply);
+    int acct_mgr_info(ACCT_MGR_INFO& info);
+    int get_project_init_status(PROJECT_INIT_STATUS& status);
+    int get_project_config(const char* url);
+    int get_project_config_poll(PROJECT_CONFIG& config);
+    int get_newer_version(std::string& version);
 
     // ---- Client configuration, application configuration and proxy ----
 

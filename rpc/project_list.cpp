@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "rpc/error_numbers.h"
+#include "rpc/owned_records.h"
 #include "rpc/parse.h"
 
 void PROJECT_LIST_ENTRY::clear() {
@@ -96,12 +97,8 @@ ALL_PROJECTS_LIST::~ALL_PROJECTS_LIST() {
 }
 
 void ALL_PROJECTS_LIST::clear() {
-    for (PROJECT_LIST_ENTRY* entry : projects)
-        delete entry;
-    projects.clear();
-    for (AM_LIST_ENTRY* entry : account_managers)
-        delete entry;
-    account_managers.clear();
+    delete_records(projects);
+    delete_records(account_managers);
 }
 
 int ALL_PROJECTS_LIST::parse(XML_PARSER& xp) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "rpc/gui_rpc_client.h"
 #include "rpc/parse.h"
 
 std::string xml_escaped(const char* text) {
@@ -31,4 +32,15 @@ bool format_request(char* buffer, size_t size, const char* format, ...) {
         return false;
     }
     return true;
+}
+
+int rpc_judged(RPC_CLIENT& client, const char* request) {
+    RPC rpc(&client);
+    const int retval = rpc.do_rpc(request);
+    return retval ? retval : rpc.parse_reply();
+}
+
+int rpc_transport(RPC_CLIENT& client, const char* request) {
+    RPC rpc(&client);
+    return rpc.do_rpc(request);
 }

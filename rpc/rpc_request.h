@@ -13,3 +13,10 @@ std::string xml_escaped(const std::string& text);
 // does not fit: such a request is refused, never sent cut short.
 bool format_request(char* buffer, size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+
+class RPC_CLIENT;
+
+// One exchange whose reply is judged by RPC::parse_reply.
+int rpc_judged(RPC_CLIENT& client, const char* request);
+// One exchange that reports only the transport's result.
+int rpc_transport(RPC_CLIENT& client, const char* request);
