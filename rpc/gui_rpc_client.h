@@ -19,13 +19,16 @@
 
 // ---- Records of host information and preferences ----
 
+struct HOST_INFO;
+struct GLOBAL_PREFS;
+struct GLOBAL_PREFS_MASK;
+
 // ---- Records of the control, project list and account operations ----
 
 class PROJECT;
 class RESULT;
 class RESULTS;
 class FILE_TRANSFER;
-struct HOST_INFO;
 struct CC_STATUS;
 struct DISK_USAGE;
 struct DAILY_XFER_HISTORY;
@@ -99,6 +102,25 @@ class RPC_CLIENT {
 
     // ---- Host information and preferences ----
 
+    // The host description: HOST_INFO::parse's result.
+    int get_host_info(HOST_INFO& host);
+    // Asks the client to re-read its override file; transport result only.
+    int read_global_prefs_override();
+    // The reply's "<global_preferences>" blocks as text: 0, -161 when there is none,
+    // or a transport error.
+    int get_global_prefs_file(std::string& text);
+    int get_global_prefs_working(std::string& text);
+    int get_global_prefs_override(std::string& text);
+    // The same read into a record from the defaults; -224 when no maskable preference
+    // was named (the record still holds what was read).
+    int get_global_prefs_working_struct(GLOBAL_PREFS& prefs, GLOBAL_PREFS_MASK& mask);
+    int get_global_prefs_override_struct(GLOBAL_PREFS& prefs, GLOBAL_PREFS_MASK& mask);
+    // Sends text as the client's override file; transport result only. A text that
+    // would not fit the 64,000-byte request is refused (-1) and nothing is sent.
+    int set_global_prefs_override(std::string& text);
+    // The masked preferences and the day windows as the override (write_subset).
+    int set_global_prefs_override_struct(GLOBAL_PREFS& prefs, GLOBAL_PREFS_MASK& mask);
+
     // ---- Control, project list and account operations ----
 
     // Control operations (rpc/gui_rpc_client_ops_control.cpp). Texts the
@@ -119,7 +141,6 @@ class RPC_CLIENT {
                       DISPLAY_INFO& display);
     int set_debts(const std::vector<PROJECT>& projects);
     int get_message_count(int& seqno);
-    int get_host_info(HOST_INFO& host);
     int get_cc_status(CC_STATUS& status);
     int get_disk_usage(DISK_USAGE& usage);
     int get_daily_xfer_history(DAILY_XFER_HISTORY& history);

@@ -12,7 +12,6 @@
 #include "rpc/error_numbers.h"
 #include "rpc/file_transfer.h"
 #include "rpc/gui_rpc_client.h"
-#include "rpc/hostinfo.h"
 #include "rpc/parse.h"
 #include "rpc/project.h"
 #include "rpc/result.h"
@@ -228,15 +227,6 @@ int RPC_CLIENT::get_message_count(int& seqno) {
         }
     }
     return ERR_XML_PARSE;
-}
-
-int RPC_CLIENT::get_host_info(HOST_INFO& host) {
-    RPC rpc(this);
-    const int retval = rpc.do_rpc("<get_host_info/>");
-    if (retval) {
-        return retval;
-    }
-    return host.parse(rpc.xp, false);
 }
 
 int RPC_CLIENT::get_cc_status(CC_STATUS& status) {

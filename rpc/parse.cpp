@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,7 +216,10 @@ bool XML_PARSER::parse_str(const char* name, char* buffer, int size) {
 
 bool XML_PARSER::parse_string(const char* name, std::string& value) {
     // Records offer every token to several names, so this runs per token:
-    // the large working buffer is made once per thread, not per call.
+    // the name is checked first, and the large working buffer is made once
+    // per thread, not per call.
+    if (strcmp(parsed_tag, name) && !is_empty_element(parsed_tag, name))
+        return false;
     thread_local std::vector<char> buffer(262144);
     if (!parse_str(name, buffer.data(), static_cast<int>(buffer.size())))
         return false;

@@ -14,7 +14,6 @@
 #include "rpc/display_info.h"
 #include "rpc/file_transfer.h"
 #include "rpc/gui_rpc_client.h"
-#include "rpc/hostinfo.h"
 #include "rpc/project.h"
 #include "rpc/result.h"
 #include "tests/support/fake_client.h"
@@ -156,11 +155,6 @@ TEST_F(ControlOpsTest, RequestTexts) {
              return c.get_message_count(seqno);
          },
          "<get_message_count/>\n"},
-        {[](RPC_CLIENT& c) {
-             HOST_INFO host;
-             return c.get_host_info(host);
-         },
-         "<get_host_info/>"},
         {[](RPC_CLIENT& c) {
              CC_STATUS s;
              return c.get_cc_status(s);
@@ -404,17 +398,6 @@ TEST_F(ControlOpsTest, DailyTransferHistory) {
     ASSERT_EQ(history.daily_xfers.size(), 1u);
     EXPECT_EQ(history.daily_xfers[0].when, 19500);
     EXPECT_EQ(history.daily_xfers[0].down, 20);
-}
-
-TEST_F(ControlOpsTest, HostInfo) {
-    HOST_INFO host;
-    reply_with(
-        "<host_info>\n  <domain_name>box</domain_name>\n  <p_ncpus>8</p_ncpus>\n</host_info>\n");
-    EXPECT_EQ(rpc.get_host_info(host), 0);
-    EXPECT_STREQ(host.domain_name, "box");
-    EXPECT_EQ(host.p_ncpus, 8);
-    reply_with("<host_info>\n  <p_ncpus>4</p_ncpus>\n");
-    EXPECT_EQ(rpc.get_host_info(host), -112);
 }
 
 TEST_F(ControlOpsTest, ScreensaverTasksAndSimpleView) {

@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/fake_client.h"
+#include "tests/support/fake_prefs.h"
 
 namespace {
 
@@ -49,11 +52,14 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
     FakeServer server;
+    std::vector<std::unique_ptr<FakePrefs>> prefs;
     for (int i = 0; i < args.count; ++i) {
         FakeClient* client = server.add(args.base_port + i);
         if (!client)
             return 1;
         client->set_password(args.password);
+        prefs.push_back(std::make_unique<FakePrefs>(*client));
+        prefs.back()->set_host_info(fake_host_info_block("fakehost-" + std::to_string(i + 1)));
     }
     std::printf("serving %d fake clients on 127.0.0.1:%d-%d\n", args.count, args.base_port,
                 args.base_port + args.count - 1);
