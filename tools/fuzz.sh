@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # tools/fuzz.sh BUILD_DIR SECONDS [TARGET] - runs every fuzz target (or
 # one) for SECONDS each, starting from its seed corpus in tests/fuzz/corpus.
+# SECONDS 0 runs nothing (libFuzzer would take 0 as "no time limit").
 set -euo pipefail
 dir=$1
 seconds=$2
 only=${3:-}
+[ "$seconds" -gt 0 ] || exit 0
 found=0
 for exe in "$dir"/tests/fuzz/fuzz_*; do
   [ -x "$exe" ] || continue
