@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -193,9 +192,10 @@ int XML_PARSER::read_text_value(const char* name, char* buffer, int size) {
 }
 
 bool XML_PARSER::parse_str(const char* name, char* buffer, int size) {
+    if (size <= 0)
+        return false;
     if (is_empty_element(parsed_tag, name)) {
-        if (size > 0)
-            buffer[0] = 0;
+        buffer[0] = 0;
         return true;
     }
     if (strcmp(parsed_tag, name))
