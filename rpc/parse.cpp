@@ -16,8 +16,16 @@ bool is_end_tag_of(const char* tag, const char* name) {
 }
 
 bool is_empty_element(const char* tag, const char* name) {
-    size_t n = strlen(name);
-    return !strncmp(tag, name, n) && tag[n] == '/' && tag[n + 1] == 0;
+    while (*name && *tag == *name) {
+        tag++;
+        name++;
+    }
+    return !*name && tag[0] == '/' && tag[1] == 0;
+}
+
+// A byte that goes to a tag's name whatever came before it.
+bool is_plain_name_byte(unsigned char c) {
+    return c != '>' && c != 0 && c != 0xFF && !is_ascii_space(c);
 }
 
 bool ends_with(const char* text, size_t n, const char* tail, size_t tail_len) {
@@ -85,6 +93,16 @@ int XML_PARSER::scan_tag(char* buffer, int size, char* attributes, int attr_size
     bool found_space = false;
     if (!attributes)
         attr_size = 0;
+    if (!f->f && *f->buf != '!') {
+        // Fast path over a text buffer for the name's plain bytes; a tag
+        // not starting with "!" can be neither a comment nor CDATA.
+        const char* p = f->buf;
+        while (n < size - 1 && is_plain_name_byte(static_cast<unsigned char>(*p))) {
+            buffer[n++] = *p++;
+        }
+        nread = n;
+        f->buf = p;
+    }
     for (;;) {
         int c = read_in_token();
         if (c == EOF)
@@ -122,6 +140,21 @@ int XML_PARSER::scan_tag(char* buffer, int size, char* attributes, int attr_size
 
 int XML_PARSER::copy_until_tag(char* buffer, int size) {
     int n = 0;
+    if (!f->f) {
+        // Fast path over a text buffer, with the same end rules as below.
+        const char* p = f->buf;
+        for (;; p++) {
+            unsigned char c = static_cast<unsigned char>(*p);
+            if (c == '<' || c == 0 || c == 0xFF) {
+                f->buf = c == 0xFF ? p + 1 : p;
+                if (size > 0)
+                    buffer[n] = 0;
+                return c == '<' ? 0 : 1;
+            }
+            if (n < size - 1)
+                buffer[n++] = static_cast<char>(c);
+        }
+    }
     for (;;) {
         int c = read_in_token();
         if (c == EOF) {

@@ -3,6 +3,7 @@
 // The first byte picks a buffer or a stdio FILE as the source.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "rpc/parse.h"
@@ -48,6 +49,41 @@ void read_records(XML_PARSER& xp) {
     }
 }
 
+// Every token with its kind, read with small buffers so that cutting is
+// exercised too.
+std::string all_tokens(MIOFILE& in) {
+    XML_PARSER xp(&in);
+    std::string out;
+    char token[64];
+    char attrs[16];
+    int kind;
+    while ((kind = xp.get_aux(token, sizeof token, attrs, sizeof attrs)) != XML_PARSE_EOF) {
+        out +=
+            std::to_string(kind) + ":" + token + "|" + (kind == XML_PARSE_TAG ? attrs : "") + "\n";
+    }
+    return out;
+}
+
+// Reading from a buffer and from a FILE must give the same tokens when
+// the text holds neither NUL nor 0xFF (the only bytes read differently).
+void compare_sources(const std::string& text) {
+    if (text.empty() || text.find('\0') != std::string::npos ||
+        text.find('\xff') != std::string::npos) {
+        return;
+    }
+    MIOFILE from_buffer;
+    from_buffer.init_buf_read(text.c_str());
+    std::string copy = text;
+    FILE* file = fmemopen(copy.data(), copy.size(), "r");
+    if (!file)
+        return;
+    MIOFILE from_file;
+    from_file.init_file(file);
+    if (all_tokens(from_buffer) != all_tokens(from_file))
+        abort();
+    fclose(file);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,5 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_records(xp);
     if (file)
         fclose(file);
+    compare_sources(text);
     return 0;
 }
