@@ -1,7 +1,6 @@
 #include "rpc/coproc.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
