@@ -1,0 +1,37 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+// Starts wxWidgets with its windowing part around all tests of a program
+// that includes this header, so tests can build windows. Without a display
+// (run outside xvfb-run) the start fails: tests of plain data still run,
+// window tests skip themselves through TwWxGuiReady().
+class TwWxGuiEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static char name[] = "tarnwick-tests";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        wxApp::SetInstance(new wxApp);
+        ready_ = wxEntryStart(argc, argv);  // cleans up after itself on failure
+    }
+    void TearDown() override {
+        if (ready_) {
+            wxEntryCleanup();
+        }
+    }
+
+    bool Ready() const { return ready_; }
+
+  private:
+    bool ready_ = false;
+};
+
+inline TwWxGuiEnvironment* const twWxGuiEnvironment =
+    static_cast<TwWxGuiEnvironment*>(::testing::AddGlobalTestEnvironment(new TwWxGuiEnvironment));
+
+inline bool TwWxGuiReady() {
+    return twWxGuiEnvironment->Ready();
+}

@@ -1,0 +1,94 @@
+// The data model behind the Tasks page. It groups the tasks of all shown
+// computers by the "/Combine" settings, so tasks sharing computer, project,
+// application and status collapse into one expandable row, and answers the
+// data-view control from a flat list of the visible rows. GUI thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <wx/dataview.h>
+
+#include "core/tw_snapshot.h"
+
+// Tasks with an equal group key and their summary, computed once per update.
+struct TwGroupNode {
+    wxString key;
+    // Display texts: the first task's, or "(mixed)" where the tasks differ.
+    wxString computer;
+    wxString project;
+    wxString application;
+    wxString status;
+    bool gpu = false;               // the first task's
+    bool deadline_warning = false;  // any task's
+    int status_category = 0;        // the first task's
+    bool expanded = false;
+    // Averages over the tasks.
+    double cpu_pct = 0;
+    double elapsed = 0;
+    double cpu_time = 0;
+    double time_left = 0;
+    double progress_pct = 0;
+    double deadline = 0;  // the earliest deadline above 0; 0 when none
+    double cpus = 0;
+    std::vector<TwTaskRow> rows;  // never empty while the group exists
+};
+
+class TwTaskModel : public wxDataViewVirtualListModel {
+  public:
+    static constexpr unsigned kColumnCount = 17;
+    static constexpr unsigned kProgressColumn = 6;
+    static constexpr unsigned kStatusColumn = 9;
+
+    // One visible row.
+    struct FlatRow {
+        TwGroupNode* group = nullptr;
+        int child = -1;  // index into group->rows; -1 = the group's header row
+    };
+
+    // Reference-counted by wxWidgets: hold it in a wxObjectDataPtr or
+    // release it with DecRef.
+    TwTaskModel();
+
+    unsigned GetColumnCount() const override;
+    wxString GetColumnType(unsigned col) const override;
+    void GetValueByRow(wxVariant& value, unsigned row, unsigned col) const override;
+    bool SetValueByRow(const wxVariant& value, unsigned row, unsigned col) override;
+    bool GetAttrByRow(unsigned row, unsigned col, wxDataViewItemAttr& attr) const override;
+
+    // Regroups from a fresh task list, keeping the groups (and their
+    // expanded state) whose key survives. The list's order decides each
+    // group's first task. The tasks are moved into the groups.
+    void Update(std::vector<TwTaskRow>&& tasks);
+    // Rebuilds the visible rows from the groups and tells the control.
+    void Reflatten();
+    // Expands or collapses the group whose header is at `row`; false when
+    // the row is no header of a group of several tasks.
+    bool ToggleRow(unsigned row);
+    // Copies of the tasks behind the rows (a header stands for all its
+    // group's tasks), each task once, in the order met.
+    std::vector<TwTaskRow> TasksForRows(const std::vector<unsigned>& rows) const;
+
+    // Orders the groups and the tasks of each group by the sort column.
+    void ApplySort();
+    // Sorts by a clicked column: the same column again reverses the order.
+    void SortBy(int col);
+
+    const std::vector<std::unique_ptr<TwGroupNode>>& Groups() const { return groups; }
+    const std::vector<FlatRow>& Rows() const { return rows; }
+    int SortColumn() const { return sort_column; }
+    bool Ascending() const { return ascending; }
+
+  protected:
+    ~TwTaskModel() override;
+
+  private:
+    TwGroupNode& GroupFor(const wxString& key);
+
+    std::vector<std::unique_ptr<TwGroupNode>> groups;  // in display order
+    std::map<wxString, TwGroupNode*> by_key;
+    std::vector<FlatRow> rows;
+    int sort_column = -1;  // -1 = none: groups by key, tasks by name
+    bool ascending = true;
+};
