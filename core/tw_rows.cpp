@@ -1,0 +1,354 @@
+#include "core/tw_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "core/tw_text.h"
+
+namespace {
+
+struct Status {
+    wxString text;
+    int category;
+};
+
+// Times from a client count in whole seconds.
+double wholeSeconds(double now) {
+    return std::floor(now);
+}
+
+Status readyOrRunningStatus(const RESULT& r) {
+    if (!r.active_task)
+        return r.scheduler_state == 0 ? Status{"Ready to start", TwCategoryReadyToStart}
+                                      : Status{"Waiting to run", TwCategoryWaitingToRun};
+    if (r.active_task_state == 1)
+        return r.edf_scheduled ? Status{"Running High P.", TwCategoryHighPriority}
+                               : Status{"Running", TwCategoryRunning};
+    if (r.active_task_state == 9)
+        return {"Suspended", TwCategorySuspended};
+    return {"Waiting to run", TwCategoryWaitingToRun};
+}
+
+Status taskStatus(const RESULT& r) {
+    if (r.suspended_via_gui)
+        return {"Suspended", TwCategorySuspended};
+    if (r.project_suspended_via_gui)
+        return {"Project suspended", TwCategorySuspended};
+    switch (r.state) {
+        case 0:
+            return {"New", TwCategoryReadyToStart};
+        case 1:
+            return {"Downloading", TwCategoryUploadDownload};
+        case 2:
+            return readyOrRunningStatus(r);
+        case 3:
+            return {"Computation error", TwCategoryError};
+        case 4:
+            return {"Uploading", TwCategoryUploadDownload};
+        case 5:
+            return r.ready_to_report ? Status{"Ready to report", TwCategoryReadyToReport}
+                                     : Status{"Uploaded", TwCategoryUploadDownload};
+        case 6:
+            return {"Aborted", TwCategoryAbort};
+        case 7:
+            return {"Upload failed", TwCategoryError};
+        default:
+            return {wxString::Format("State %d", r.state), TwCategoryReadyToStart};
+    }
+}
+
+// CPU use of a running task: over the last interval when a sample of an
+// earlier cycle allows, else over the whole run. Records this cycle's sample.
+double cpuPercent(const std::string& name, double elapsed, double cpu_time, bool long_average,
+                  TwCpuSamples& samples) {
+    if (!(elapsed > 1.0))
+        return 0;
+    double pct = 100 * cpu_time / elapsed;
+    auto it = samples.find(name);
+    if (it != samples.end()) {
+        const auto [e0, c0] = it->second;
+        // A CPU time that went back (restart from a checkpoint) keeps the average.
+        if (!long_average && elapsed - e0 > 0.5 && cpu_time - c0 >= 0)
+            pct = 100 * (cpu_time - c0) / (elapsed - e0);
+        it->second = {elapsed, cpu_time};
+    } else {
+        samples.emplace(name, std::pair{elapsed, cpu_time});
+    }
+    return pct;
+}
+
+// Plan classes name the GPU kind; "ati" also matches inside other words.
+bool gpuPlanClass(std::string_view plan_class) {
+    std::string lower(plan_class);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    for (const char* kind : {"cuda", "nvidia", "ati", "opencl", "intel_gpu"})
+        if (lower.find(kind) != std::string::npos)
+            return true;
+    return false;
+}
+
+void addDeadlineWarning(TwTaskRow& row, const TwThreadSettings& settings, double now) {
+    if (!settings.warn_deadline || !(row.deadline > 0))
+        return;
+    const double remaining = row.deadline - wholeSeconds(now);
+    const double margin = settings.deadline_days * 86400.0 + settings.deadline_hours * 3600.0;
+    if (!(margin > remaining))
+        return;
+    row.status += remaining > 0 ? ", Deadline warning" : ", Deadline passed";
+    row.deadline_warning = true;
+}
+
+// Project name, application, CPUs and GPU from the client state's records.
+void joinState(TwTaskRow& row, const RESULT& r, const CC_STATE& state) {
+    PROJECT* project = state.lookup_project(r.project_url);
+    row.project = TwFromClient(project && !project->project_name.empty() ? project->project_name
+                                                                         : r.project_url);
+    if (!project)
+        return;
+    row.non_cpu_intensive = project->non_cpu_intensive;
+    row.sched_priority = project->sched_priority;
+    row.account = TwFromClient(project->user_name);
+
+    const WORKUNIT* wu = state.lookup_wu(project, r.wu_name);
+    if (!wu)
+        return;
+    APP* app = state.lookup_app(project, wu->app_name);
+    const std::string& app_name =
+        app && !app->user_friendly_name.empty() ? app->user_friendly_name : wu->app_name;
+    row.application =
+        wxString::FromCDouble(r.version_num / 100.0, 2) + " " + TwFromClient(app_name);
+    if (!app)
+        return;
+
+    const APP_VERSION* version =
+        state.lookup_app_version(project, app, r.version_num, r.plan_class);
+    if (!version)
+        return;
+    row.cpus = version->avg_ncpus;
+    row.gpu = version->cuda_count > 0 || version->ati_count > 0;
+}
+
+// Whole seconds as "%02ld:%02ld:%02ld"; hours are not limited to two digits.
+wxString clockText(double seconds) {
+    // A bogus far-future time must not overflow the conversion.
+    const long s = static_cast<long>(std::min(seconds, 1e15));
+    return wxString::Format("%02ld:%02ld:%02ld", s / 3600, s % 3600 / 60, s % 60);
+}
+
+wxString projectStatus(const PROJECT& p, double now) {
+    wxString text;
+    auto add = [&text](const wxString& part) {
+        if (!text.empty())
+            text += ", ";
+        text += part;
+    };
+    if (p.suspended_via_gui)
+        add("Suspended");
+    if (p.dont_request_more_work)
+        add("No new tasks");
+    if (p.ended)
+        add("Project ended");
+    if (p.detach_when_done)
+        add("Detach when done");
+    if (p.non_cpu_intensive)
+        add("Non CPU intensive");
+    if (p.scheduler_rpc_in_progress)
+        add("Scheduler request in progress");
+    if (!p.scheduler_rpc_in_progress && p.sched_rpc_pending != 0)
+        add("Scheduler request pending");
+    if (p.master_url_fetch_pending)
+        add("Master file fetch pending");
+    if (p.trickle_up_pending)
+        add("Trickle up pending");
+    const double whole_now = wholeSeconds(now);
+    if (p.min_rpc_time > whole_now)
+        add("Communication deferred " + clockText(p.min_rpc_time - whole_now));
+    if (p.download_backoff > 0)
+        add("Download backoff");
+    if (p.upload_backoff > 0)
+        add("Upload backoff");
+    return text.empty() ? wxString("Active") : text;
+}
+
+wxString nameOrUrl(const std::string& name, const std::string& url) {
+    return TwFromClient(name.empty() ? url : name);
+}
+
+}  // namespace
+
+TwTaskRow TwBuildTaskRow(const RESULT& r, const CC_STATE& state, const wxString& computer,
+                         const TwThreadSettings& settings, double now, TwCpuSamples& samples) {
+    TwTaskRow row;
+    row.computer = computer;
+    joinState(row, r, state);
+    row.name = TwFromClient(r.name);
+    row.project_url = TwFromClient(r.project_url);
+    row.checkpoint_cpu_time = r.checkpoint_cpu_time;
+    row.received_time = r.received_time;
+    row.swap_size = r.swap_size;
+    row.working_set = r.working_set_size_smoothed;
+    row.time_left = r.estimated_cpu_time_remaining;
+    row.deadline = r.report_deadline;
+    if (r.active_task) {
+        row.progress_pct = 100 * r.fraction_done;
+        row.elapsed = r.elapsed_time;
+        row.cpu_time = r.current_cpu_time;
+        row.cpu_pct =
+            cpuPercent(r.name, row.elapsed, row.cpu_time, settings.cpu_long_average, samples);
+    } else {
+        row.progress_pct = r.state > 3 ? 100 : 0;
+        row.elapsed = r.final_elapsed_time;
+        row.cpu_time = r.final_cpu_time;
+    }
+    if (!row.gpu)
+        row.gpu = gpuPlanClass(r.plan_class);
+
+    Status status = taskStatus(r);
+    row.status = std::move(status.text);
+    row.status_category = status.category;
+    row.running = !r.suspended_via_gui && r.active_task && r.active_task_state == 1;
+    row.error = r.state == 3 || r.state == 6 || r.state == 7;
+    addDeadlineWarning(row, settings, now);
+    return row;
+}
+
+std::vector<TwProjectRow> TwBuildProjectRows(const std::vector<PROJECT*>& projects,
+                                             const CC_STATE& state,
+                                             const std::vector<TwTaskRow>& tasks,
+                                             const wxString& computer, double now) {
+    struct Totals {
+        int tasks = 0;
+        int gpu_tasks = 0;
+        double time_left = 0;
+    };
+    // One pass over the tasks keeps the work linear in tasks + projects.
+    std::map<wxString, Totals> by_url;
+    for (const TwTaskRow& task : tasks) {
+        Totals& totals = by_url[task.project_url];
+        ++totals.tasks;
+        totals.gpu_tasks += task.gpu;
+        totals.time_left += task.time_left;
+    }
+
+    const wxString host_cpid = TwFromClient(state.host_info.host_cpid);
+    std::vector<TwProjectRow> rows;
+    rows.reserve(projects.size());
+    for (const PROJECT* p : projects) {
+        TwProjectRow& row = rows.emplace_back();
+        row.computer = computer;
+        row.project = nameOrUrl(p->project_name, p->master_url);
+        row.user_name = TwFromClient(p->user_name);
+        row.team_name = TwFromClient(p->team_name);
+        row.status = projectStatus(*p, now);
+        row.master_url = TwFromClient(p->master_url);
+        row.host_cpid = host_cpid;
+        row.hostid = p->hostid;
+        row.user_credit = p->user_total_credit;
+        row.user_avg_credit = p->user_expavg_credit;
+        row.resource_share = p->resource_share;
+        row.host_credit = p->host_total_credit;
+        row.host_avg_credit = p->host_expavg_credit;
+        row.venue = TwFromClient(p->host_venue);
+        row.no_new_work = p->dont_request_more_work;
+        row.suspended = p->suspended_via_gui;
+        if (auto it = by_url.find(row.master_url); it != by_url.end()) {
+            row.tasks = it->second.tasks;
+            row.gpu_tasks = it->second.gpu_tasks;
+            row.cpu_tasks = row.tasks - row.gpu_tasks;
+            row.time_left = it->second.time_left;
+        }
+    }
+    return rows;
+}
+
+TwTransferRow TwBuildTransferRow(const FILE_TRANSFER& t, const wxString& computer, double now) {
+    TwTransferRow row;
+    row.computer = computer;
+    row.project = nameOrUrl(t.project_name, t.project_url);
+    row.file_name = TwFromClient(t.name);
+    row.project_url = TwFromClient(t.project_url);
+    row.size = t.nbytes;
+    row.progress_pct = t.nbytes > 0 ? 100 * t.last_bytes_xferred / t.nbytes : 0;
+    if (t.transfer_active) {
+        row.speed = t.xfer_speed;
+        row.status = t.is_upload ? "Uploading" : "Downloading";
+    } else if (t.status != 0) {
+        row.status = wxString::Format("Error %d", t.status);
+    } else if (wholeSeconds(now) < t.next_request_time) {
+        row.status = "Retry pending";
+    } else {
+        row.status = t.is_upload ? "Upload pending" : "Download pending";
+    }
+    return row;
+}
+
+wxString TwHistoryStatus(int exit_status) {
+    return exit_status == 0 ? wxString("Reported: OK")
+                            : wxString::Format("Error (%d)", exit_status);
+}
+
+TwHistoryRow TwBuildHistoryRow(const OLD_RESULT& old, const CC_STATE& state,
+                               const wxString& computer) {
+    TwHistoryRow row;
+    row.computer = computer;
+    row.name = TwFromClient(old.result_name);
+    const PROJECT* project = state.lookup_project(old.project_url);
+    row.project = project && !project->project_name.empty() ? TwFromClient(project->project_name)
+                                                            : TwFromClient(old.project_url);
+    row.application = TwFromClient(old.app_name);
+    row.elapsed = old.elapsed_time;
+    row.cpu_time = old.cpu_time;
+    row.completed_at = old.completed_time;
+    row.exit_status = old.exit_status;
+    row.status = TwHistoryStatus(old.exit_status);
+    return row;
+}
+
+TwMessageRow TwBuildMessageRow(const MESSAGE& m, const wxString& computer) {
+    TwMessageRow row;
+    row.computer = computer;
+    row.project = TwFromClient(m.project);
+    std::string_view body = m.body;
+    body = body.substr(0, body.find_last_not_of(" \t\n\v\f\r") + 1);
+    row.body = TwFromClient(body);
+    row.seqno = m.seqno;
+    row.time = m.timestamp;
+    row.priority = m.priority;
+    return row;
+}
+
+TwNoticeRow TwBuildNoticeRow(const NOTICE& n, const wxString& computer) {
+    TwNoticeRow row;
+    row.computer = computer;
+    row.project = TwFromClient(n.project_name);
+    row.title = TwFromClient(n.title);
+    row.description = TwFromClient(n.description);
+    row.link = TwFromClient(n.link);
+    row.create_time = n.create_time;
+    row.seqno = n.seqno;
+    return row;
+}
+
+std::vector<TwStatSeries> TwBuildStatSeries(const std::vector<PROJECT*>& projects,
+                                            const wxString& computer) {
+    std::vector<TwStatSeries> series;
+    for (const PROJECT* p : projects) {
+        if (p->statistics.empty())
+            continue;
+        TwStatSeries& one = series.emplace_back();
+        one.computer = computer;
+        one.label = nameOrUrl(p->project_name, p->master_url);
+        one.points.reserve(p->statistics.size());
+        for (const DAILY_STATS& day : p->statistics)
+            one.points.emplace_back(day.day, day.user_expavg_credit);
+    }
+    return series;
+}
+
+void TwSetSnapshotHost(TwSnapshot& snapshot, const CC_STATE& state) {
+    snapshot.host = TwFromClient(state.host_info.domain_name);
+    snapshot.platform =
+        state.platforms.empty() ? wxString() : TwFromClient(state.platforms.front());
+}
