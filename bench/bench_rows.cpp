@@ -67,12 +67,13 @@ void BM_BuildRows(benchmark::State& bench) {
     settings.warn_deadline = true;
     settings.deadline_hours = 12;
     TwCpuSamples samples;
+    const wxString computer = "alpha";
     for (auto _ : bench) {
         std::vector<TwTaskRow> tasks;
         tasks.reserve(client.results.size());
         for (const RESULT& r : client.results)
-            tasks.push_back(TwBuildTaskRow(r, client.state, "alpha", settings, kNow, samples));
-        auto projects = TwBuildProjectRows(client.projects, client.state, tasks, "alpha", kNow);
+            tasks.push_back(TwBuildTaskRow(r, client.state, computer, settings, kNow, samples));
+        auto projects = TwBuildProjectRows(client.projects, client.state, tasks, computer, kNow);
         benchmark::DoNotOptimize(projects.data());
     }
     bench.SetItemsProcessed(bench.iterations() * bench.range(0));

@@ -1,6 +1,7 @@
 #include "core/tw_rows.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -20,41 +21,41 @@ double wholeSeconds(double now) {
 
 Status readyOrRunningStatus(const RESULT& r) {
     if (!r.active_task)
-        return r.scheduler_state == 0 ? Status{"Ready to start", TwCategoryReadyToStart}
-                                      : Status{"Waiting to run", TwCategoryWaitingToRun};
+        return r.scheduler_state == 0 ? Status{wxS("Ready to start"), TwCategoryReadyToStart}
+                                      : Status{wxS("Waiting to run"), TwCategoryWaitingToRun};
     if (r.active_task_state == 1)
-        return r.edf_scheduled ? Status{"Running High P.", TwCategoryHighPriority}
-                               : Status{"Running", TwCategoryRunning};
+        return r.edf_scheduled ? Status{wxS("Running High P."), TwCategoryHighPriority}
+                               : Status{wxS("Running"), TwCategoryRunning};
     if (r.active_task_state == 9)
-        return {"Suspended", TwCategorySuspended};
-    return {"Waiting to run", TwCategoryWaitingToRun};
+        return {wxS("Suspended"), TwCategorySuspended};
+    return {wxS("Waiting to run"), TwCategoryWaitingToRun};
 }
 
 Status taskStatus(const RESULT& r) {
     if (r.suspended_via_gui)
-        return {"Suspended", TwCategorySuspended};
+        return {wxS("Suspended"), TwCategorySuspended};
     if (r.project_suspended_via_gui)
-        return {"Project suspended", TwCategorySuspended};
+        return {wxS("Project suspended"), TwCategorySuspended};
     switch (r.state) {
         case 0:
-            return {"New", TwCategoryReadyToStart};
+            return {wxS("New"), TwCategoryReadyToStart};
         case 1:
-            return {"Downloading", TwCategoryUploadDownload};
+            return {wxS("Downloading"), TwCategoryUploadDownload};
         case 2:
             return readyOrRunningStatus(r);
         case 3:
-            return {"Computation error", TwCategoryError};
+            return {wxS("Computation error"), TwCategoryError};
         case 4:
-            return {"Uploading", TwCategoryUploadDownload};
+            return {wxS("Uploading"), TwCategoryUploadDownload};
         case 5:
-            return r.ready_to_report ? Status{"Ready to report", TwCategoryReadyToReport}
-                                     : Status{"Uploaded", TwCategoryUploadDownload};
+            return r.ready_to_report ? Status{wxS("Ready to report"), TwCategoryReadyToReport}
+                                     : Status{wxS("Uploaded"), TwCategoryUploadDownload};
         case 6:
-            return {"Aborted", TwCategoryAbort};
+            return {wxS("Aborted"), TwCategoryAbort};
         case 7:
-            return {"Upload failed", TwCategoryError};
+            return {wxS("Upload failed"), TwCategoryError};
         default:
-            return {wxString::Format("State %d", r.state), TwCategoryReadyToStart};
+            return {wxString::Format(wxS("State %d"), r.state), TwCategoryReadyToStart};
     }
 }
 
@@ -96,8 +97,16 @@ void addDeadlineWarning(TwTaskRow& row, const TwThreadSettings& settings, double
     const double margin = settings.deadline_days * 86400.0 + settings.deadline_hours * 3600.0;
     if (!(margin > remaining))
         return;
-    row.status += remaining > 0 ? ", Deadline warning" : ", Deadline passed";
+    row.status += remaining > 0 ? wxS(", Deadline warning") : wxS(", Deadline passed");
     row.deadline_warning = true;
+}
+
+// "%.2f" of version / 100, in the "C" locale whatever the process's locale.
+wxString versionText(int version_num) {
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, version_num / 100.0, std::chars_format::fixed, 2);
+    return wxString::FromAscii(text, end.ptr - text);
 }
 
 // Project name, application, CPUs and GPU from the client state's records.
@@ -117,8 +126,7 @@ void joinState(TwTaskRow& row, const RESULT& r, const CC_STATE& state) {
     APP* app = state.lookup_app(project, wu->app_name);
     const std::string& app_name =
         app && !app->user_friendly_name.empty() ? app->user_friendly_name : wu->app_name;
-    row.application =
-        wxString::FromCDouble(r.version_num / 100.0, 2) + " " + TwFromClient(app_name);
+    row.application = versionText(r.version_num) + wxS(" ") + TwFromClient(app_name);
     if (!app)
         return;
 
@@ -134,42 +142,42 @@ void joinState(TwTaskRow& row, const RESULT& r, const CC_STATE& state) {
 wxString clockText(double seconds) {
     // A bogus far-future time must not overflow the conversion.
     const long s = static_cast<long>(std::min(seconds, 1e15));
-    return wxString::Format("%02ld:%02ld:%02ld", s / 3600, s % 3600 / 60, s % 60);
+    return wxString::Format(wxS("%02ld:%02ld:%02ld"), s / 3600, s % 3600 / 60, s % 60);
 }
 
 wxString projectStatus(const PROJECT& p, double now) {
     wxString text;
     auto add = [&text](const wxString& part) {
         if (!text.empty())
-            text += ", ";
+            text += wxS(", ");
         text += part;
     };
     if (p.suspended_via_gui)
-        add("Suspended");
+        add(wxS("Suspended"));
     if (p.dont_request_more_work)
-        add("No new tasks");
+        add(wxS("No new tasks"));
     if (p.ended)
-        add("Project ended");
+        add(wxS("Project ended"));
     if (p.detach_when_done)
-        add("Detach when done");
+        add(wxS("Detach when done"));
     if (p.non_cpu_intensive)
-        add("Non CPU intensive");
+        add(wxS("Non CPU intensive"));
     if (p.scheduler_rpc_in_progress)
-        add("Scheduler request in progress");
+        add(wxS("Scheduler request in progress"));
     if (!p.scheduler_rpc_in_progress && p.sched_rpc_pending != 0)
-        add("Scheduler request pending");
+        add(wxS("Scheduler request pending"));
     if (p.master_url_fetch_pending)
-        add("Master file fetch pending");
+        add(wxS("Master file fetch pending"));
     if (p.trickle_up_pending)
-        add("Trickle up pending");
+        add(wxS("Trickle up pending"));
     const double whole_now = wholeSeconds(now);
     if (p.min_rpc_time > whole_now)
-        add("Communication deferred " + clockText(p.min_rpc_time - whole_now));
+        add(wxS("Communication deferred ") + clockText(p.min_rpc_time - whole_now));
     if (p.download_backoff > 0)
-        add("Download backoff");
+        add(wxS("Download backoff"));
     if (p.upload_backoff > 0)
-        add("Upload backoff");
-    return text.empty() ? wxString("Active") : text;
+        add(wxS("Upload backoff"));
+    return text.empty() ? wxString(wxS("Active")) : text;
 }
 
 wxString nameOrUrl(const std::string& name, const std::string& url) {
@@ -273,20 +281,20 @@ TwTransferRow TwBuildTransferRow(const FILE_TRANSFER& t, const wxString& compute
     row.progress_pct = t.nbytes > 0 ? 100 * t.last_bytes_xferred / t.nbytes : 0;
     if (t.transfer_active) {
         row.speed = t.xfer_speed;
-        row.status = t.is_upload ? "Uploading" : "Downloading";
+        row.status = t.is_upload ? wxS("Uploading") : wxS("Downloading");
     } else if (t.status != 0) {
-        row.status = wxString::Format("Error %d", t.status);
+        row.status = wxString::Format(wxS("Error %d"), t.status);
     } else if (wholeSeconds(now) < t.next_request_time) {
-        row.status = "Retry pending";
+        row.status = wxS("Retry pending");
     } else {
-        row.status = t.is_upload ? "Upload pending" : "Download pending";
+        row.status = t.is_upload ? wxS("Upload pending") : wxS("Download pending");
     }
     return row;
 }
 
 wxString TwHistoryStatus(int exit_status) {
-    return exit_status == 0 ? wxString("Reported: OK")
-                            : wxString::Format("Error (%d)", exit_status);
+    return exit_status == 0 ? wxString(wxS("Reported: OK"))
+                            : wxString::Format(wxS("Error (%d)"), exit_status);
 }
 
 TwHistoryRow TwBuildHistoryRow(const OLD_RESULT& old, const CC_STATE& state,
