@@ -40,6 +40,21 @@ TEST(ClientText, DecodesUtf8ElseLatin1) {
     }
 }
 
+// Every scalar value's UTF-8 form is taken as UTF-8, not as Latin-1 bytes.
+TEST(ClientText, EveryCodePointSurvivesTheRoundTrip) {
+    int failures = 0;
+    for (wchar_t cp = 1; cp <= 0x10FFFF && failures < 5; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        const wxString text(cp, 1);
+        const std::string utf8 = TwToClient(text);
+        if (TwFromClient(utf8) != text) {
+            ADD_FAILURE() << "code point " << std::hex << static_cast<long>(cp);
+            ++failures;
+        }
+    }
+}
+
 TEST(ClientText, DecodesCharArrayUpToNul) {
     char title[16] = "Caf\xC3\xA9";
     EXPECT_EQ(TwFromClient(title), wxString::FromUTF8("Caf\xC3\xA9"));
