@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/tw_thread_settings.h"
 #include "core/tw_snapshot.h"
+#include "core/tw_thread_settings.h"
 #include "rpc/cc_state.h"
 #include "rpc/file_transfer.h"
 #include "rpc/message.h"
@@ -21,8 +21,9 @@
 // active with more than one second elapsed; feeds the short-term CPU %.
 using TwCpuSamples = std::map<std::string, std::pair<double, double>>;
 
-// One task row. `state` supplies the names the task reply lacks; `now` is
-// seconds since 1970 (whole seconds count); `samples` is read and updated.
+// One task row. `state` supplies the names the task reply lacks; `settings`
+// is one TwThreadSettingsNow() per cycle; `now` is seconds since 1970 (whole
+// seconds count); `samples` is read and updated.
 TwTaskRow TwBuildTaskRow(const RESULT& result, const CC_STATE& state, const wxString& computer,
                          const TwThreadSettings& settings, double now, TwCpuSamples& samples);
 
