@@ -16,6 +16,15 @@
 // The records the operations read and write, one section per group of operations.
 
 // ---- Records of the state and list operations ----
+#include <vector>
+
+#include "rpc/cc_state.h"
+#include "rpc/file_transfer.h"
+#include "rpc/message.h"
+#include "rpc/notice.h"
+#include "rpc/old_result.h"
+#include "rpc/project.h"
+#include "rpc/result.h"
 
 // ---- Records of host information and preferences ----
 
@@ -99,6 +108,29 @@ class RPC_CLIENT {
     // The operations, one section per group; each group is defined in its own source file.
 
     // ---- State and list operations ----
+    // Clears state, then reads the client's whole state. 0; -155 when not
+    // authorised; -112 when the reply ends before "</client_state>"; or a
+    // transport error (the state stays cleared).
+    int get_state(CC_STATE& state);
+    // Replaces results by the client's tasks (active_only: only those with
+    // an active task). 0; -155 when not authorised; -112 when the reply
+    // ends before "</results>"; or a transport error (results empty).
+    int get_results(RESULTS& results, bool active_only = false);
+    // These three empty their holder, then read the reply; 0 or a
+    // transport error.
+    int get_project_status(PROJECTS& projects);
+    int get_file_transfers(FILE_TRANSFERS& transfers);
+    int get_old_results(std::vector<OLD_RESULT>& results);
+    // Appends the messages after seqno. 0 or a transport error.
+    int get_messages(int seqno, MESSAGES& messages, bool translatable = false);
+    // Replaces projects by each project's credit history; a transport error
+    // leaves them. 0, -112 (the reply ends inside a day) or a transport error.
+    int get_statistics(PROJECTS& projects);
+    // Puts the notices after seqno, newest first, in front of those held;
+    // a restart notice drops the older ones. 0 or a transport error
+    // (notices unchanged).
+    int get_notices(int seqno, NOTICES& notices);
+    int get_notices_public(int seqno, NOTICES& notices);
 
     // ---- Host information and preferences ----
 

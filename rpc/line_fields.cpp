@@ -1,7 +1,7 @@
 #include "rpc/line_fields.h"
 
+#include <array>
 #include <cassert>
-#include <cstring>
 
 namespace {
 
@@ -9,8 +9,17 @@ bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Characters of an element name as the shapes take it: anything but the
+// end of the text, "<", ">", "/" and white space.
+const std::array<bool, 256> kNameChar = [] {
+    std::array<bool, 256> table{};
+    for (int c = 1; c < 256; c++)
+        table[c] = c != '<' && c != '>' && c != '/' && !is_space(char(c));
+    return table;
+}();
+
 bool is_name_char(char c) {
-    return c && c != '<' && c != '>' && c != '/' && !is_space(c);
+    return kNameChar[static_cast<unsigned char>(c)];
 }
 
 [[maybe_unused]] bool is_name(std::string_view text) {
@@ -21,50 +30,90 @@ bool is_name_char(char c) {
     return !text.empty();
 }
 
-const char* skip_space(const char* p) {
-    while (is_space(*p))
+const char* skip_name(const char* p) {
+    while (is_name_char(*p))
         p++;
     return p;
 }
 
-// Shapes of a line holding one element; see LINE_CANDIDATES.
-enum class SHAPE { OTHER, END_TAG, ELEMENT };
+// Past a text free of "<" and ">": at the end of the line or at one of them.
+const char* skip_text(const char* p) {
+    while (*p && *p != '<' && *p != '>')
+        p++;
+    return p;
+}
 
-// Finds the element name of a one-element line. The name is followed by
-// "/>", or by ">" and a text free of "<" and ">" that runs to the end of
-// the line or to one "</...>" that ends it.
-SHAPE shape_of(const char* line, std::string_view& name) {
-    const char* p = skip_space(line);
-    if (*p++ != '<')
-        return SHAPE::OTHER;
-    bool end_tag = *p == '/';
-    if (end_tag)
+bool only_space(const char* p) {
+    while (is_space(*p))
         p++;
-    const char* start = p;
-    while (is_name_char(*p))
-        p++;
-    name = std::string_view(start, p - start);
-    if (name.empty())
-        return SHAPE::OTHER;
-    if (end_tag)
-        return *p == '>' && !*skip_space(p + 1) ? SHAPE::END_TAG : SHAPE::OTHER;
-    if (*p == '/')
-        return p[1] == '>' && !*skip_space(p + 2) ? SHAPE::ELEMENT : SHAPE::OTHER;
-    if (*p != '>')
-        return SHAPE::OTHER;
-    p = strpbrk(p + 1, "<>");
-    if (!p)
-        return SHAPE::ELEMENT;
-    if (*p == '>' || p[1] != '/')
-        return SHAPE::OTHER;
-    p = strpbrk(p + 2, "<>");
-    return p && *p == '>' && !*skip_space(p + 1) ? SHAPE::ELEMENT : SHAPE::OTHER;
+    return !*p;
+}
+
+size_t hash_name(std::string_view name) {
+    size_t h = 2166136261u;
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
 }
 
 }  // namespace
 
+LINE_SHAPE::LINE_SHAPE(const char* line) : text(line) {
+    const char* p = line;
+    while (is_space(*p))
+        p++;
+    if (*p++ != '<')
+        return;
+    bool end_tag = *p == '/';
+    if (end_tag)
+        p++;
+    const char* start = p;
+    p = skip_name(p);
+    if (p == start)
+        return;
+    std::string_view found(start, p - start);
+    if (end_tag) {
+        if (*p == '>' && only_space(p + 1)) {
+            kind = END_TAG;
+            name = close = found;
+        }
+        return;
+    }
+    if (*p == '/') {
+        if (p[1] == '>' && only_space(p + 2)) {
+            kind = ELEMENT;
+            name = found;
+        }
+        return;
+    }
+    if (*p != '>')
+        return;
+    p = skip_text(p + 1);
+    if (*p == '<' && p[1] == '/') {
+        const char* close_start = p + 2;
+        p = skip_text(close_start);
+        if (*p != '>' || !only_space(p + 1))
+            return;
+        close = std::string_view(close_start, p - close_start);
+    } else if (*p) {
+        return;
+    }
+    kind = ELEMENT;
+    name = found;
+}
+
+// A one-element line has "</" only where its closing tag starts.
+bool LINE_SHAPE::holds(const char* end_tag) const {
+    if (kind == OTHER)
+        return strstr(text, end_tag) != nullptr;
+    std::string_view tag(end_tag);
+    assert(tag.starts_with("</") && tag.ends_with(">"));
+    return tag.size() == close.size() + 3 && tag.substr(2, close.size()) == close;
+}
+
 LINE_CANDIDATES::LINE_CANDIDATES(const std::vector<const char*>& tags) {
     assert(tags.size() <= 64);
+    std::vector<std::pair<std::string, MASK>> names;
     for (size_t i = 0; i < tags.size(); i++) {
         std::string_view tag = tags[i];
         MASK bit = MASK(1) << i;
@@ -73,14 +122,18 @@ LINE_CANDIDATES::LINE_CANDIDATES(const std::vector<const char*>& tags) {
         if (bracketed)
             tag = tag.substr(1, tag.size() - 2);
         assert(is_name(tag));
-        by_name_[std::string(tag)] |= bit;
+        names.emplace_back(tag, bit);
         if (!bracketed) {
             bare_.emplace_back(tag);
             bare_bits_.push_back(bit);
         }
     }
-    for (auto& [name, bits] : by_name_)
-        bits |= bare_inside(name);
+    slots_.resize(std::bit_ceil(names.size() * 4));
+    for (const auto& [name, bit] : names) {
+        SLOT& s = slots_[slot_of(name)];
+        s.name = name;
+        s.bits |= bit | bare_inside(name);
+    }
 }
 
 // A bare tag is found anywhere in a line: inside a longer element name
@@ -94,16 +147,24 @@ LINE_CANDIDATES::MASK LINE_CANDIDATES::bare_inside(std::string_view name) const 
     return bits;
 }
 
-LINE_CANDIDATES::MASK LINE_CANDIDATES::of(const char* line) const {
-    std::string_view name;
-    switch (shape_of(line, name)) {
-        case SHAPE::OTHER:
+// The slot holding name, or the free slot where it would go.
+size_t LINE_CANDIDATES::slot_of(std::string_view name) const {
+    size_t mask = slots_.size() - 1;
+    for (size_t i = hash_name(name) & mask;; i = (i + 1) & mask) {
+        if (slots_[i].name.empty() || slots_[i].name == name)
+            return i;
+    }
+}
+
+LINE_CANDIDATES::MASK LINE_CANDIDATES::of(const LINE_SHAPE& line) const {
+    switch (line.kind) {
+        case LINE_SHAPE::OTHER:
             return all_;
-        case SHAPE::END_TAG:
+        case LINE_SHAPE::END_TAG:
             return 0;
-        case SHAPE::ELEMENT:
+        case LINE_SHAPE::ELEMENT:
             break;
     }
-    auto it = by_name_.find(name);
-    return it != by_name_.end() ? it->second : bare_inside(name);
+    const SLOT& s = slots_[slot_of(line.name)];
+    return s.name.empty() ? bare_inside(line.name) : s.bits;
 }

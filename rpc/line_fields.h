@@ -3,11 +3,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "rpc/error_numbers.h"
@@ -15,40 +13,56 @@
 
 // One field of a line-scanned record: the tag searched for in a line
 // ("<name>" with brackets, or a bare name found anywhere in the line) and
-// the reader that tries to set the field from the line. A reader returns
-// true when the line set its field.
+// the reader that tries to set the field from the line (it is handed the
+// tag). A reader returns true when the line set its field.
 template <class R>
 struct LINE_FIELD {
     const char* tag;
     bool (*read)(R& record, const char* tag, const char* line, MIOFILE& in);
 };
 
-// Which fields of a table could read a line. Most reply lines hold one
-// element, "<x>text</x>", "<x/>", "<x>" or "</x>"; for those only fields
-// whose tag is "<x>" or x, and bare tags that occur inside x, can match,
-// because the text holds neither "<" nor ">". Any other line may match
-// every field. The readers themselves still decide, so a line is handled
-// exactly as if every field had been tried in table order.
+// A reply line and, when it holds a single element, that element's names.
+// Most reply lines do: "<x>text</y>", "<x>text", "<x/>" or "</x>", where
+// the text holds neither "<" nor ">". Found in one pass over the line.
+class LINE_SHAPE {
+  public:
+    enum KIND { OTHER, END_TAG, ELEMENT };
+
+    const char* text;
+    KIND kind = OTHER;
+    std::string_view name;   // x
+    std::string_view close;  // y of a closing "</y>"; empty when there is none
+
+    explicit LINE_SHAPE(const char* line);
+    // Whether the line contains end_tag, a closing tag "</name>".
+    bool holds(const char* end_tag) const;
+};
+
+// Which fields of a table could read a line. For a one-element line only
+// fields whose tag is "<x>" or x, and bare tags that occur inside x, can
+// read it: a bracketed tag, "<name/>" or "<name>" can only start at the
+// "<" before x, and a bare string tag found later finds no "<" after the
+// next ">". Any other line may be read by every field. The readers still
+// decide, so a line is handled exactly as if every field had been tried.
 class LINE_CANDIDATES {
   public:
     using MASK = std::uint64_t;  // bit i: field i of the table
 
     explicit LINE_CANDIDATES(const std::vector<const char*>& tags);
-    MASK of(const char* line) const;
+    MASK of(const LINE_SHAPE& line) const;
 
   private:
+    struct SLOT {
+        std::string name;  // empty: a free slot
+        MASK bits = 0;
+    };
     MASK all_ = 0;
     std::vector<std::string> bare_;  // bare tags, with their bits
     std::vector<MASK> bare_bits_;
-    struct NAME_HASH {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const {
-            return std::hash<std::string_view>{}(name);
-        }
-    };
-    std::unordered_map<std::string, MASK, NAME_HASH, std::equal_to<>> by_name_;
+    std::vector<SLOT> slots_;  // open addressing by element name
 
     MASK bare_inside(std::string_view name) const;
+    size_t slot_of(std::string_view name) const;
 };
 
 // A table of line fields in the order they are tried on a line.
@@ -62,23 +76,27 @@ class LINE_TABLE {
 
     // The first field not in done that reads the line sets its field;
     // returns its bit, or 0 when none reads.
-    MASK read_first(R& record, const char* line, MIOFILE& in, MASK done = 0) const {
+    MASK read_first(R& record, const LINE_SHAPE& line, MIOFILE& in, MASK done = 0) const {
         for (MASK left = candidates_.of(line) & ~done; left; left &= left - 1) {
             int i = std::countr_zero(left);
             const LINE_FIELD<R>& field = fields_[i];
-            if (field.read(record, field.tag, line, in))
+            if (field.read(record, field.tag, line.text, in))
                 return MASK(1) << i;
         }
         return 0;
+    }
+    MASK read_first(R& record, const char* line, MIOFILE& in, MASK done = 0) const {
+        return read_first(record, LINE_SHAPE(line), in, done);
     }
 
     // Line scan of a record up to a line holding end_tag, where the first
     // field that reads a line sets it and a later line overwrites.
     // 0, or -112 at the end of the text.
     int scan(R& record, MIOFILE& in, const char* end_tag) const {
-        char line[256];
-        while (in.fgets(line, sizeof line)) {
-            if (strstr(line, end_tag))
+        char buffer[256];
+        while (in.fgets(buffer, sizeof buffer)) {
+            LINE_SHAPE line(buffer);
+            if (line.holds(end_tag))
                 return 0;
             read_first(record, line, in);
         }

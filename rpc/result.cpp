@@ -112,9 +112,10 @@ int RESULT::parse(XML_PARSER& xp) {
     MIOFILE& in = *xp.f;
     const LINE_TABLE<RESULT>& fields = result_fields();
     LINE_TABLE<RESULT>::MASK done = 0;
-    char line[256];
-    while (in.fgets(line, sizeof line)) {
-        if (strstr(line, "</result>")) {
+    char buffer[256];
+    while (in.fgets(buffer, sizeof buffer)) {
+        LINE_SHAPE line(buffer);
+        if (line.holds("</result>")) {
             // Clients that report no elapsed time count CPU time instead.
             if (current_cpu_time != 0 && elapsed_time == 0)
                 elapsed_time = current_cpu_time;

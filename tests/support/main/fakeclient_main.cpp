@@ -1,6 +1,8 @@
 // tarnwick-fakeclient: serves N fake clients on consecutive loopback ports until
-// interrupted.
+// interrupted, each with a generated client state of its own.
 //   tarnwick-fakeclient [--count N] [--base-port P] [--password TEXT]
+//                       [--projects N] [--tasks N] [--transfers N] [--old-results N]
+//                       [--messages N] [--notices N] [--days N]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "tests/support/fake_client.h"
 #include "tests/support/fake_prefs.h"
+#include "tests/support/fake_state.h"
 
 namespace {
 
@@ -18,7 +21,27 @@ struct Arguments {
     int count = 1;
     int base_port = 31416;
     std::string password;
+    FakeStateCounts state;
 };
+
+// The options that set the generated state's counts.
+int* state_count(FakeStateCounts& counts, const char* option) {
+    struct Option {
+        const char* name;
+        int FakeStateCounts::*count;
+    } options[] = {
+        {"--projects", &FakeStateCounts::projects}, {"--tasks", &FakeStateCounts::tasks},
+        {"--transfers", &FakeStateCounts::transfers},
+        {"--old-results", &FakeStateCounts::old_results},
+        {"--messages", &FakeStateCounts::messages}, {"--notices", &FakeStateCounts::notices},
+        {"--days", &FakeStateCounts::days},
+    };
+    for (const Option& o : options) {
+        if (!std::strcmp(option, o.name))
+            return &(counts.*o.count);
+    }
+    return nullptr;
+}
 
 bool parse_arguments(int argc, char** argv, Arguments& args) {
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -28,6 +51,8 @@ bool parse_arguments(int argc, char** argv, Arguments& args) {
             args.base_port = std::atoi(argv[i + 1]);
         } else if (!std::strcmp(argv[i], "--password")) {
             args.password = argv[i + 1];
+        } else if (int* count = state_count(args.state, argv[i])) {
+            *count = std::atoi(argv[i + 1]);
         } else {
             return false;
         }
@@ -41,7 +66,11 @@ bool parse_arguments(int argc, char** argv, Arguments& args) {
 int main(int argc, char** argv) {
     Arguments args;
     if (!parse_arguments(argc, argv, args)) {
-        std::fprintf(stderr, "usage: %s [--count N] [--base-port P] [--password TEXT]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--count N] [--base-port P] [--password TEXT] [--projects N]\n"
+                     "       [--tasks N] [--transfers N] [--old-results N] [--messages N]\n"
+                     "       [--notices N] [--days N]\n",
+                     argv[0]);
         return 2;
     }
     // Block the stop signals before the serving thread starts, so only sigwait sees them.
@@ -58,8 +87,12 @@ int main(int argc, char** argv) {
         if (!client)
             return 1;
         client->set_password(args.password);
+        const std::string host = "fakehost-" + std::to_string(i + 1);
         prefs.push_back(std::make_unique<FakePrefs>(*client));
-        prefs.back()->set_host_info(fake_host_info_block("fakehost-" + std::to_string(i + 1)));
+        prefs.back()->set_host_info(fake_host_info_block(host));
+        auto state = std::make_shared<FakeState>(make_fake_state(args.state));
+        state->domain_name = host;
+        serve_fake_state(*client, state);
     }
     std::printf("serving %d fake clients on 127.0.0.1:%d-%d\n", args.count, args.base_port,
                 args.base_port + args.count - 1);
