@@ -49,9 +49,25 @@ RPC_CLIENT::~RPC_CLIENT() {
 
 void RPC_CLIENT::close() {
     if (sock >= 0) {
+        std::lock_guard lock(sock_mutex_);
         boinc_close_socket(sock);
         sock = -1;
     }
+}
+
+void RPC_CLIENT::interrupt() {
+    std::lock_guard lock(sock_mutex_);
+    interrupted_ = true;
+    // Under the lock the number still names this client's socket, not a reused one.
+    if (sock >= 0)
+        shutdown(sock, SHUT_RDWR);
+}
+
+int RPC_CLIENT::open_socket() {
+    std::lock_guard lock(sock_mutex_);
+    if (interrupted_)
+        return ERR_CONNECT;
+    return boinc_socket(sock);
 }
 
 int RPC_CLIENT::get_ip_addr(const char* host, int port) {
@@ -73,7 +89,8 @@ int RPC_CLIENT::init(const char* host, int port) {
     const int retval = get_ip_addr(host, port);
     if (retval)
         return retval;
-    boinc_socket(sock);
+    if (open_socket())
+        return ERR_CONNECT;
     set_receive_timeout(sock);
     if (connect(sock, reinterpret_cast<const sockaddr*>(&addr), address_length(addr)) == 0)
         return 0;
@@ -101,7 +118,7 @@ int RPC_CLIENT::init_asynch(const char* host, double connect_timeout, bool retry
 }
 
 int RPC_CLIENT::start_asynch_connect() {
-    int retval = boinc_socket(sock);
+    int retval = open_socket();
     if (retval)
         return retval;
     retval = boinc_socket_asynch(sock, true);

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,10 @@ class RPC_CLIENT {
     // Connection and framing. A failed send (-103) or receive (-102) closes the
     // connection, so the next exchange returns -107 until init connects again.
     void close();
+    // Any thread: ends a connect, send or receive in progress at once (it fails as the
+    // peer had hung up) and makes every later connect fail with -107, so the owner can
+    // be stopped without waiting for a time-out.
+    void interrupt();
     // Blocking connect (host null: 127.0.0.1; port 0: 31416); closes an open connection
     // first. 0, -113, -182 or -107.
     int init(const char* host, int port = 0);
@@ -203,6 +208,12 @@ class RPC_CLIENT {
 
   private:
     friend class RPC;
+    // Guards every change of sock against interrupt() on another thread; the owner
+    // reads sock without it, as only the owner changes it.
+    std::mutex sock_mutex_;
+    bool interrupted_ = false;
+    // A new socket into sock, unless interrupted. 0, -107 or -153.
+    int open_socket();
     // One receive; on failure got_bytes tells whether anything had arrived.
     int receive_reply(char*& reply, bool& got_bytes);
     // A new non-blocking socket and its connect to addr.
