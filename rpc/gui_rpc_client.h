@@ -54,6 +54,9 @@ struct PROJECT_INIT_STATUS;
 struct PROJECT_CONFIG;
 
 // ---- Records of client configuration, application configuration and proxy ----
+#include "rpc/app_config.h"
+#include "rpc/cc_config.h"
+#include "rpc/proxy_info.h"
 
 constexpr int GUI_RPC_PORT = 31416;
 
@@ -205,6 +208,32 @@ class RPC_CLIENT {
     int get_newer_version(std::string& version);
 
     // ---- Client configuration, application configuration and proxy ----
+    // Writes report only the transport unless said otherwise; a request that
+    // does not fit its buffer is not sent and gives -1. Texts are escaped.
+
+    // Asks the client to re-read its "cc_config.xml".
+    int read_cc_config();
+    // Reads the configuration on top of what the records hold; 0 or -112.
+    int get_cc_config(CC_CONFIG& config, LOG_FLAGS& log_flags);
+    // As get_cc_config, and raw gets the reply's text inside its envelope
+    // (-1, raw unchanged, without one).
+    int get_cc_config_raw(CC_CONFIG& config, LOG_FLAGS& log_flags, std::string& raw);
+    // Writes every option of the record; the int is not used.
+    int set_cc_config(CC_CONFIG& config, LOG_FLAGS& log_flags, int);
+    // Sends the text unchanged; judged by the client's answer.
+    int set_cc_config_raw(std::string* text);
+    int get_proxy_settings(GR_PROXY_INFO& pi);
+    int set_proxy_settings(GR_PROXY_INFO& pi);
+    // The older request form, with the use flags outside "proxy_info".
+    int set_proxy_settingsV6(GR_PROXY_INFO& pi);
+    // A project's "app_config.xml": 0, -112, -1 when the client answers with
+    // an error, or a transport error.
+    int get_app_config(const char* url, APP_CONFIGS& configs);
+    // raw is the reply's text inside its envelope; -1 (raw empty) without one.
+    int get_app_config_raw(const char* url, std::string& raw);
+    // The two writes are judged by the client's answer.
+    int set_app_config(const char* url, APP_CONFIGS& configs);
+    int set_app_config_raw(const char* url, std::string* text);
 
   private:
     friend class RPC;

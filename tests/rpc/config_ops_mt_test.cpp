@@ -21,8 +21,9 @@ namespace {
 class ConfigOps : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake = server.add({.require_auth = false});
+        fake = server.add();
         ASSERT_NE(fake, nullptr);
+        fake->set_require_auth(false);
         serve_config(*fake, config);
         ASSERT_EQ(rpc.init("127.0.0.1", fake->port()), 0);
     }
@@ -325,6 +326,7 @@ TEST_F(ConfigOps, ProxyRoundTripKeepsALongNoProxyList) {
     sent.no_proxy.clear();
     while (sent.no_proxy.size() < 1000) sent.no_proxy += "h" + std::to_string(sent.no_proxy.size()) + ".lan,";
     ASSERT_EQ(rpc.set_proxy_settings(sent), 0);
+    const std::string first = last_request();
 
     GR_PROXY_INFO got;
     ASSERT_EQ(rpc.get_proxy_settings(got), 0);
@@ -335,7 +337,6 @@ TEST_F(ConfigOps, ProxyRoundTripKeepsALongNoProxyList) {
     EXPECT_EQ(got.socks_server_port, 1080);
 
     // Writing back what was read sends the same settings again.
-    std::string first = last_request();
     ASSERT_EQ(rpc.set_proxy_settings(got), 0);
     EXPECT_EQ(last_request(), first);
 }
@@ -366,7 +367,7 @@ TEST_F(ConfigOps, RequestsThatDoNotFitAreNotSent) {
         {"an app_config URL that is too long once escaped",
          [](RPC_CLIENT& c) {
              std::string raw;
-             return c.get_app_config_raw(std::string(200, '<').c_str(), raw);
+             return c.get_app_config_raw(std::string(300, '<').c_str(), raw);
          }},
         {"a configuration beyond its buffer",
          [](RPC_CLIENT& c) {
