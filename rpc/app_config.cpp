@@ -18,8 +18,7 @@ void add_message(std::vector<std::string>& messages, const char* format, const c
     messages.emplace_back(text);
 }
 
-void note_unparsed(XML_PARSER& xp, std::vector<std::string>& messages,
-                   const LOG_FLAGS& log_flags) {
+void note_unparsed(XML_PARSER& xp, std::vector<std::string>& messages, const LOG_FLAGS& log_flags) {
     if (log_flags.unparsed_xml) {
         add_message(messages, "Unparsed line in app_config.xml: %s", xp.parsed_tag);
     }
@@ -31,21 +30,29 @@ int APP_CONFIG::parse(XML_PARSER& xp, std::vector<std::string>& messages,
                       const LOG_FLAGS& log_flags) {
     *this = APP_CONFIG();
     while (!xp.get_tag()) {
-        if (xp.match_tag("/app")) return 0;
-        if (xp.parse_str("name", name, sizeof(name))) continue;
+        if (xp.match_tag("/app"))
+            return 0;
+        if (xp.parse_str("name", name, sizeof(name)))
+            continue;
         if (xp.parse_int("max_concurrent", max_concurrent)) {
-            if (max_concurrent > 0) have_max_concurrent = true;
+            if (max_concurrent > 0)
+                have_max_concurrent = true;
             continue;
         }
         if (xp.match_tag("gpu_versions")) {
             int retval = parse_gpu_versions(xp, messages, log_flags);
-            if (retval) return retval;
+            if (retval)
+                return retval;
             continue;
         }
-        if (xp.parse_double("gpu_cpu_usage", gpu_cpu_usage)) continue;
-        if (xp.parse_double("gpu_gpu_usage", gpu_gpu_usage)) continue;
-        if (xp.parse_bool("fraction_done_exact", fraction_done_exact)) continue;
-        if (xp.parse_bool("report_results_immediately", report_results_immediately)) continue;
+        if (xp.parse_double("gpu_cpu_usage", gpu_cpu_usage))
+            continue;
+        if (xp.parse_double("gpu_gpu_usage", gpu_gpu_usage))
+            continue;
+        if (xp.parse_bool("fraction_done_exact", fraction_done_exact))
+            continue;
+        if (xp.parse_bool("report_results_immediately", report_results_immediately))
+            continue;
         note_unparsed(xp, messages, log_flags);
         xp.skip_unexpected(log_flags.unparsed_xml, "APP_CONFIG::parse");
     }
@@ -56,7 +63,8 @@ int APP_CONFIG::parse(XML_PARSER& xp, std::vector<std::string>& messages,
 int APP_CONFIG::parse_gpu_versions(XML_PARSER& xp, std::vector<std::string>& messages,
                                    const LOG_FLAGS& log_flags) {
     while (!xp.get_tag()) {
-        if (xp.match_tag("/gpu_versions")) return 0;
+        if (xp.match_tag("/gpu_versions"))
+            return 0;
         double usage;
         if (xp.parse_double("gpu_usage", usage)) {
             if (usage > 0) {
@@ -88,12 +96,18 @@ int APP_VERSION_CONFIG::parse(XML_PARSER& xp, std::vector<std::string>& messages
             add_message(messages, "unexpected text '%s' in app_config.xml", xp.parsed_tag);
             return ERR_XML_PARSE;
         }
-        if (xp.match_tag("/app_version")) return 0;
-        if (xp.parse_str("app_name", app_name, sizeof(app_name))) continue;
-        if (xp.parse_str("plan_class", plan_class, sizeof(plan_class))) continue;
-        if (xp.parse_str("cmdline", cmdline, sizeof(cmdline))) continue;
-        if (xp.parse_double("avg_ncpus", avg_ncpus)) continue;
-        if (xp.parse_double("ngpus", ngpus)) continue;
+        if (xp.match_tag("/app_version"))
+            return 0;
+        if (xp.parse_str("app_name", app_name, sizeof(app_name)))
+            continue;
+        if (xp.parse_str("plan_class", plan_class, sizeof(plan_class)))
+            continue;
+        if (xp.parse_str("cmdline", cmdline, sizeof(cmdline)))
+            continue;
+        if (xp.parse_double("avg_ncpus", avg_ncpus))
+            continue;
+        if (xp.parse_double("ngpus", ngpus))
+            continue;
         note_unparsed(xp, messages, log_flags);
         xp.skip_unexpected(log_flags.unparsed_xml, "APP_VERSION_CONFIG::parse");
     }
@@ -112,18 +126,21 @@ int APP_CONFIGS::parse(XML_PARSER& xp, std::vector<std::string>& messages,
             add_message(messages, "unexpected text '%s' in app_config.xml", xp.parsed_tag);
             return ERR_XML_PARSE;
         }
-        if (xp.match_tag("/app_config")) return 0;
+        if (xp.match_tag("/app_config"))
+            return 0;
         if (xp.match_tag("app")) {
             APP_CONFIG app;
             int retval = app.parse(xp, messages, log_flags);
-            if (retval) return retval;
+            if (retval)
+                return retval;
             apps.push_back(app);
             continue;
         }
         if (xp.match_tag("app_version")) {
             APP_VERSION_CONFIG version;
             int retval = version.parse(xp, messages, log_flags);
-            if (retval) return retval;
+            if (retval)
+                return retval;
             app_versions.push_back(version);
             continue;
         }
@@ -135,7 +152,8 @@ int APP_CONFIGS::parse(XML_PARSER& xp, std::vector<std::string>& messages,
             }
             continue;
         }
-        if (xp.parse_bool("report_results_immediately", report_results_immediately)) continue;
+        if (xp.parse_bool("report_results_immediately", report_results_immediately))
+            continue;
         add_message(messages, "Unknown tag in app_config.xml: %s", xp.parsed_tag);
         xp.skip_unexpected(log_flags.unparsed_xml, "APP_CONFIGS::parse");
     }
@@ -169,9 +187,8 @@ void APP_CONFIGS::write(MIOFILE& out) const {
             "           <fraction_done_exact>%d</fraction_done_exact>\n"
             "           <report_results_immediately>%d</report_results_immediately>\n"
             "       </app>\n",
-            xml_escaped(app.name).c_str(), app.max_concurrent, app.gpu_gpu_usage,
-            app.gpu_cpu_usage, app.fraction_done_exact ? 1 : 0,
-            app.report_results_immediately ? 1 : 0);
+            xml_escaped(app.name).c_str(), app.max_concurrent, app.gpu_gpu_usage, app.gpu_cpu_usage,
+            app.fraction_done_exact ? 1 : 0, app.report_results_immediately ? 1 : 0);
     }
     for (const APP_VERSION_CONFIG& version : app_versions) {
         out.printf(

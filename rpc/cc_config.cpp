@@ -68,8 +68,7 @@ static_assert(std::size(kLogFlags) == 39);
 // lower-cased on reading.
 struct Option {
     const char* name;
-    std::variant<bool CC_CONFIG::*, int CC_CONFIG::*, double CC_CONFIG::*,
-                 std::string CC_CONFIG::*>
+    std::variant<bool CC_CONFIG::*, int CC_CONFIG::*, double CC_CONFIG::*, std::string CC_CONFIG::*>
         field;
     bool lower_case = false;
 };
@@ -151,7 +150,9 @@ constexpr int kNvidia = 1;
 bool read_value(XML_PARSER& xp, const char* name, bool& value) {
     return xp.parse_bool(name, value);
 }
-bool read_value(XML_PARSER& xp, const char* name, int& value) { return xp.parse_int(name, value); }
+bool read_value(XML_PARSER& xp, const char* name, int& value) {
+    return xp.parse_int(name, value);
+}
 bool read_value(XML_PARSER& xp, const char* name, double& value) {
     return xp.parse_double(name, value);
 }
@@ -174,15 +175,15 @@ void write_value(MIOFILE& out, const char* name, const std::string& value) {
 
 void write_options(MIOFILE& out, const CC_CONFIG& config, std::span<const Option> options) {
     for (const Option& option : options) {
-        std::visit([&](auto field) { write_value(out, option.name, config.*field); },
-                   option.field);
+        std::visit([&](auto field) { write_value(out, option.name, config.*field); }, option.field);
     }
 }
 
 const Option* find_option(const char* tag) {
     for (std::span<const Option> run : kOptionRuns) {
         for (const Option& option : run) {
-            if (!strcmp(option.name, tag)) return &option;
+            if (!strcmp(option.name, tag))
+                return &option;
         }
     }
     return nullptr;
@@ -192,9 +193,10 @@ const Option* find_option(const char* tag) {
 // its value is rejected.
 bool read_option(XML_PARSER& xp, CC_CONFIG& config) {
     const Option* option = find_option(xp.parsed_tag);
-    if (!option) return false;
-    bool read = std::visit(
-        [&](auto field) { return read_value(xp, option->name, config.*field); }, option->field);
+    if (!option)
+        return false;
+    bool read = std::visit([&](auto field) { return read_value(xp, option->name, config.*field); },
+                           option->field);
     if (read && option->lower_case) {
         downcase_string(config.*std::get<std::string CC_CONFIG::*>(option->field));
     }
@@ -203,16 +205,20 @@ bool read_option(XML_PARSER& xp, CC_CONFIG& config) {
 
 // An application name holding "boinc" would be the client or its manager.
 void add_app_name(std::vector<std::string>& apps, const std::string& name) {
-    if (name.find("boinc") == std::string::npos) apps.push_back(name);
+    if (name.find("boinc") == std::string::npos)
+        apps.push_back(name);
 }
 
 // Stores a coprocessor named in the configuration unless it is the CPU, a
 // type already held, or one too many.
 void add_coproc(COPROCS& coprocs, const COPROC& coproc) {
-    if (!strcmp(coproc.type, "CPU")) return;
-    if (coprocs.entry_count >= MAX_RSC) return;
+    if (!strcmp(coproc.type, "CPU"))
+        return;
+    if (coprocs.entry_count >= MAX_RSC)
+        return;
     for (int i = 1; i < coprocs.entry_count; i++) {
-        if (!strcmp(coprocs.entries[i].type, coproc.type)) return;
+        if (!strcmp(coprocs.entries[i].type, coproc.type))
+            return;
     }
     coprocs.entries[coprocs.entry_count] = coproc;
     coprocs.entries[coprocs.entry_count].specified_in_config = true;
@@ -250,19 +256,23 @@ void write_coproc(MIOFILE& out, const COPROC& coproc) {
 }
 
 void write_texts(MIOFILE& out, const char* name, const std::vector<std::string>& texts) {
-    for (const std::string& text : texts) write_value(out, name, text);
+    for (const std::string& text : texts)
+        write_value(out, name, text);
 }
 
 }  // namespace
 
 void downcase_string(std::string& text) {
-    for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
 }
 
 int LOG_FLAGS::parse(XML_PARSER& xp) {
     while (!xp.get_tag()) {
-        if (!xp.is_tag) continue;
-        if (xp.match_tag("/log_flags")) return 0;
+        if (!xp.is_tag)
+            continue;
+        if (xp.match_tag("/log_flags"))
+            return 0;
         bool read = false;
         for (const LogFlag& flag : kLogFlags) {
             if (xp.parse_bool(flag.name, this->*flag.flag)) {
@@ -270,7 +280,8 @@ int LOG_FLAGS::parse(XML_PARSER& xp) {
                 break;
             }
         }
-        if (!read) xp.skip_unexpected(true, "LOG_FLAGS::parse");
+        if (!read)
+            xp.skip_unexpected(true, "LOG_FLAGS::parse");
     }
     return ERR_XML_PARSE;
 }
@@ -290,16 +301,21 @@ int EXCLUDE_GPU::parse(XML_PARSER& xp) {
     device_num = -1;
     bool found_url = false;
     while (!xp.get_tag()) {
-        if (!xp.is_tag) continue;
-        if (xp.match_tag("/exclude_gpu")) return found_url ? 0 : ERR_XML_PARSE;
+        if (!xp.is_tag)
+            continue;
+        if (xp.match_tag("/exclude_gpu"))
+            return found_url ? 0 : ERR_XML_PARSE;
         if (xp.parse_string("url", url)) {
             canonicalize_master_url(url);
             found_url = true;
             continue;
         }
-        if (xp.parse_int("device_num", device_num)) continue;
-        if (xp.parse_string("type", type)) continue;
-        if (xp.parse_string("app", app)) continue;
+        if (xp.parse_int("device_num", device_num))
+            continue;
+        if (xp.parse_string("type", type))
+            continue;
+        if (xp.parse_string("app", app))
+            continue;
     }
     return ERR_XML_PARSE;
 }
@@ -310,15 +326,19 @@ void EXCLUDE_GPU::write(MIOFILE& out) const {
         "        <url>%s</url>\n"
         "        <device_num>%d</device_num>\n",
         xml_escaped(url).c_str(), device_num);
-    if (!type.empty()) out.printf("        <type>%s</type>\n", xml_escaped(type).c_str());
-    if (!app.empty()) out.printf("        <app>%s</app>\n", xml_escaped(app).c_str());
+    if (!type.empty())
+        out.printf("        <type>%s</type>\n", xml_escaped(type).c_str());
+    if (!app.empty())
+        out.printf("        <app>%s</app>\n", xml_escaped(app).c_str());
     out.printf("    </exclude_gpu>\n");
 }
 
 int CC_CONFIG::parse(XML_PARSER& xp, LOG_FLAGS& log_flags) {
     while (!xp.get_tag()) {
-        if (!xp.is_tag) continue;
-        if (xp.match_tag("/cc_config")) return 0;
+        if (!xp.is_tag)
+            continue;
+        if (xp.match_tag("/cc_config"))
+            return 0;
         // A bad entry ends its element early; reading goes on from there.
         if (xp.match_tag("log_flags")) {
             log_flags.parse(xp);
@@ -333,12 +353,15 @@ int CC_CONFIG::parse_options(XML_PARSER& xp) {
     alt_platforms.clear();
     exclusive_apps.clear();
     exclusive_gpu_apps.clear();
-    for (std::vector<int>& devices : ignore_gpu_dev) devices.clear();
+    for (std::vector<int>& devices : ignore_gpu_dev)
+        devices.clear();
     exclude_gpus.clear();
 
     while (!xp.get_tag()) {
-        if (!xp.is_tag) continue;
-        if (xp.match_tag("/options")) return 0;
+        if (!xp.is_tag)
+            continue;
+        if (xp.match_tag("/options"))
+            return 0;
         if (read_option(xp, *this)) {
             if (xp.match_tag("exit_when_idle") && exit_when_idle) {
                 report_results_immediately = true;
@@ -353,14 +376,16 @@ int CC_CONFIG::parse_options(XML_PARSER& xp) {
         if (xp.match_tag("coproc")) {
             COPROC coproc;
             int retval = coproc.parse(xp);
-            if (retval) return retval;
+            if (retval)
+                return retval;
             add_coproc(coprocs, coproc);
             continue;
         }
         if (xp.match_tag("exclude_gpu")) {
             EXCLUDE_GPU entry;
             int retval = entry.parse(xp);
-            if (retval) return retval;
+            if (retval)
+                return retval;
             exclude_gpus.push_back(entry);
             continue;
         }
@@ -372,14 +397,16 @@ int CC_CONFIG::parse_options(XML_PARSER& xp) {
             add_app_name(exclusive_gpu_apps, text);
             continue;
         }
-        if (read_ignored_device(xp, ignore_gpu_dev)) continue;
+        if (read_ignored_device(xp, ignore_gpu_dev))
+            continue;
         if (xp.match_tag("proxy_info")) {
             proxy_info.parse_config(xp);
             continue;
         }
         double days;
         if (xp.parse_double("rec_half_life_days", days)) {
-            if (days <= 0) days = 10;
+            if (days <= 0)
+                days = 10;
             rec_half_life = days * 86400;
             continue;
         }
@@ -397,15 +424,18 @@ int CC_CONFIG::write(MIOFILE& out, const LOG_FLAGS& log_flags) const {
     write_options(out, *this, kUrlOptions);
     int entries = std::min(coprocs.entry_count, MAX_RSC);
     for (int i = 1; i < entries; i++) {
-        if (coprocs.entries[i].specified_in_config) write_coproc(out, coprocs.entries[i]);
+        if (coprocs.entries[i].specified_in_config)
+            write_coproc(out, coprocs.entries[i]);
     }
     write_options(out, *this, kDontOptions);
-    for (const EXCLUDE_GPU& entry : exclude_gpus) entry.write(out);
+    for (const EXCLUDE_GPU& entry : exclude_gpus)
+        entry.write(out);
     write_texts(out, "exclusive_app", exclusive_apps);
     write_texts(out, "exclusive_gpu_app", exclusive_gpu_apps);
     write_options(out, *this, kExitOptions);
     for (int type = kNvidia; type < std::ssize(kIgnoreDevNames); type++) {
-        for (int device : ignore_gpu_dev[type]) write_value(out, kIgnoreDevNames[type], device);
+        for (int device : ignore_gpu_dev[type])
+            write_value(out, kIgnoreDevNames[type], device);
     }
     write_options(out, *this, kLimitOptions);
     proxy_info.write(out);

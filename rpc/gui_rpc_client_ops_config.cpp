@@ -1,5 +1,6 @@
 // Client configuration, application configuration and proxy settings.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,26 +25,41 @@ constexpr int kRequestTooLong = ERR_GENERIC;
 
 // A bounded write buffer that tells whether anything was cut off.
 class BoundedText {
-public:
+  public:
     explicit BoundedText(int size) : buffer_(size) { out.init_buf_write(buffer_.data(), size); }
     bool complete() const { return !out.overflowed(); }
     const char* text() const { return buffer_.data(); }
 
     MIOFILE out;
 
-private:
+  private:
     std::vector<char> buffer_;
 };
+
+// One exchange whose result is the transport's alone.
+int transport_only(RPC_CLIENT& client, const char* request) {
+    RPC rpc(&client);
+    return rpc.do_rpc(request);
+}
+
+// One exchange judged by the client's answer.
+int judged(RPC_CLIENT& client, const char* request) {
+    RPC rpc(&client);
+    int retval = rpc.do_rpc(request);
+    return retval ? retval : rpc.parse_reply();
+}
 
 // The text between the reply envelope's tags; false when either is missing.
 bool envelope_contents(const char* reply, std::string& contents) {
     static const char kOpen[] = "<boinc_gui_rpc_reply>";
     static const char kClose[] = "</boinc_gui_rpc_reply>";
     const char* start = reply ? strstr(reply, kOpen) : nullptr;
-    if (!start) return false;
+    if (!start)
+        return false;
     start += strlen(kOpen);
     const char* end = strstr(start, kClose);
-    if (!end) return false;
+    if (!end)
+        return false;
     contents.assign(start, end);
     return true;
 }
@@ -66,9 +82,12 @@ struct EscapedProxy {
 void write_proxy_request(MIOFILE& out, const GR_PROXY_INFO& pi) {
     EscapedProxy text(pi);
     out.printf("<set_proxy_settings>\n    <proxy_info>\n");
-    if (pi.use_http_proxy) out.printf("        <use_http_proxy/>\n");
-    if (pi.use_socks_proxy) out.printf("        <use_socks_proxy/>\n");
-    if (pi.use_http_auth) out.printf("        <use_http_auth/>\n");
+    if (pi.use_http_proxy)
+        out.printf("        <use_http_proxy/>\n");
+    if (pi.use_socks_proxy)
+        out.printf("        <use_socks_proxy/>\n");
+    if (pi.use_http_auth)
+        out.printf("        <use_http_auth/>\n");
     out.printf(
         "        <http_server_name>%s</http_server_name>\n"
         "        <http_server_port>%d</http_server_port>\n"
@@ -90,9 +109,12 @@ void write_proxy_request(MIOFILE& out, const GR_PROXY_INFO& pi) {
 void write_proxy_request_v6(MIOFILE& out, const GR_PROXY_INFO& pi) {
     EscapedProxy text(pi);
     out.printf("<set_proxy_settings>\n");
-    if (pi.use_http_proxy) out.printf("   <use_http_proxy/>\n");
-    if (pi.use_socks_proxy) out.printf("   <use_socks_proxy/>\n");
-    if (pi.use_http_auth) out.printf("   <use_http_auth/>\n");
+    if (pi.use_http_proxy)
+        out.printf("   <use_http_proxy/>\n");
+    if (pi.use_socks_proxy)
+        out.printf("   <use_socks_proxy/>\n");
+    if (pi.use_http_auth)
+        out.printf("   <use_http_auth/>\n");
     out.printf(
         "    <proxy_info>\n"
         "        <http_server_name>%s</http_server_name>\n"
@@ -117,8 +139,9 @@ int send_proxy_request(RPC_CLIENT& client, const GR_PROXY_INFO& pi,
                        void (*write)(MIOFILE&, const GR_PROXY_INFO&)) {
     BoundedText request(kProxyRequestSize);
     write(request.out, pi);
-    if (!request.complete()) return kRequestTooLong;
-    return rpc_transport(client, request.text());
+    if (!request.complete())
+        return kRequestTooLong;
+    return transport_only(client, request.text());
 }
 
 // The fetch request of both app_config reads; false when the URL does not fit.
@@ -131,29 +154,34 @@ bool format_app_config_fetch(const char* url, char (&request)[kAppConfigFetchSiz
 // "<set_app_config>\n", the URL line and the configuration already in
 // head, then text, then the end tag; judged by the reply.
 int send_app_config(RPC_CLIENT& client, const BoundedText& head, const std::string& text) {
-    if (!head.complete()) return kRequestTooLong;
+    if (!head.complete())
+        return kRequestTooLong;
     std::string request = "<set_app_config>\n";
     request += head.text();
     request += text;
     request += "</set_app_config>\n";
-    return rpc_judged(client, request.c_str());
+    return judged(client, request.c_str());
 }
 
 }  // namespace
 
-int RPC_CLIENT::read_cc_config() { return rpc_transport(*this, "<read_cc_config/>"); }
+int RPC_CLIENT::read_cc_config() {
+    return transport_only(*this, "<read_cc_config/>");
+}
 
 int RPC_CLIENT::get_cc_config(CC_CONFIG& config, LOG_FLAGS& log_flags) {
     RPC rpc(this);
     int retval = rpc.do_rpc("<get_cc_config/>");
-    if (retval) return retval;
+    if (retval)
+        return retval;
     return config.parse(rpc.xp, log_flags);
 }
 
 int RPC_CLIENT::get_cc_config_raw(CC_CONFIG& config, LOG_FLAGS& log_flags, std::string& raw) {
     RPC rpc(this);
     int retval = rpc.do_rpc("<get_cc_config/>");
-    if (retval) return retval;
+    if (retval)
+        return retval;
     config.parse(rpc.xp, log_flags);
     return envelope_contents(rpc.mbuf, raw) ? 0 : ERR_GENERIC;
 }
@@ -161,22 +189,24 @@ int RPC_CLIENT::get_cc_config_raw(CC_CONFIG& config, LOG_FLAGS& log_flags, std::
 int RPC_CLIENT::set_cc_config(CC_CONFIG& config, LOG_FLAGS& log_flags, int) {
     BoundedText text(kConfigBufferSize);
     config.write(text.out, log_flags);
-    if (!text.complete()) return kRequestTooLong;
+    if (!text.complete())
+        return kRequestTooLong;
     std::string request = "<set_cc_config>\n";
     request += text.text();
     request += "</set_cc_config>\n";
-    return rpc_transport(*this, request.c_str());
+    return transport_only(*this, request.c_str());
 }
 
 int RPC_CLIENT::set_cc_config_raw(std::string* text) {
     std::string request = "<set_cc_config>\n" + *text + "</set_cc_config>\n";
-    return rpc_judged(*this, request.c_str());
+    return judged(*this, request.c_str());
 }
 
 int RPC_CLIENT::get_proxy_settings(GR_PROXY_INFO& pi) {
     RPC rpc(this);
     int retval = rpc.do_rpc("<get_proxy_settings/>");
-    if (retval) return retval;
+    if (retval)
+        return retval;
     return pi.parse(rpc.fin);
 }
 
@@ -192,13 +222,16 @@ int RPC_CLIENT::get_app_config(const char* url, APP_CONFIGS& configs) {
     // Default switches, so unparsed_xml stays off.
     static const LOG_FLAGS log_flags;
     char request[kAppConfigFetchSize];
-    if (!format_app_config_fetch(url, request)) return kRequestTooLong;
+    if (!format_app_config_fetch(url, request))
+        return kRequestTooLong;
     RPC rpc(this);
     int retval = rpc.do_rpc(request);
-    if (retval) return retval;
+    if (retval)
+        return retval;
     XML_PARSER& xp = rpc.xp;
     while (!xp.get_tag()) {
-        if (!xp.is_tag) continue;
+        if (!xp.is_tag)
+            continue;
         if (xp.match_tag("app_config")) {
             std::vector<std::string> messages;
             return configs.parse(xp, messages, log_flags);
@@ -216,10 +249,12 @@ int RPC_CLIENT::get_app_config(const char* url, APP_CONFIGS& configs) {
 int RPC_CLIENT::get_app_config_raw(const char* url, std::string& raw) {
     raw.clear();
     char request[kAppConfigFetchSize];
-    if (!format_app_config_fetch(url, request)) return kRequestTooLong;
+    if (!format_app_config_fetch(url, request))
+        return kRequestTooLong;
     RPC rpc(this);
     int retval = rpc.do_rpc(request);
-    if (retval) return retval;
+    if (retval)
+        return retval;
     return envelope_contents(rpc.mbuf, raw) ? 0 : ERR_GENERIC;
 }
 

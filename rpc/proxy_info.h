@@ -9,7 +9,7 @@ class XML_PARSER;
 
 // What get_proxy_settings reads and set_proxy_settings sends.
 class GR_PROXY_INFO {
-public:
+  public:
     bool use_http_proxy;
     bool use_socks_proxy;
     bool use_http_auth;

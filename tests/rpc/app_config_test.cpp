@@ -115,24 +115,34 @@ TEST(AppConfigsParse, Complaints) {
         Messages messages;
     };
     const Case cases[] = {
-        {"<colour>red</colour></app_config>", false, 0,
-         {"Unknown tag in app_config.xml: colour"}},
+        {"<colour>red</colour></app_config>", false, 0, {"Unknown tag in app_config.xml: colour"}},
         {"<app><colour>red</colour></app></app_config>", false, 0, {}},
-        {"<app><colour>red</colour></app></app_config>", true, 0,
+        {"<app><colour>red</colour></app></app_config>",
+         true,
+         0,
          {"Unparsed line in app_config.xml: colour"}},
-        {"<app_version><colour>red</colour></app_version></app_config>", true, 0,
+        {"<app_version><colour>red</colour></app_version></app_config>",
+         true,
+         0,
          {"Unparsed line in app_config.xml: colour"}},
-        {"<app><gpu_versions><x/></gpu_versions></app></app_config>", true, 0,
+        {"<app><gpu_versions><x/></gpu_versions></app></app_config>",
+         true,
+         0,
          {"Unparsed line in app_config.xml: x/"}},
-        {"junk</app_config>", false, ERR_XML_PARSE,
-         {"unexpected text 'junk' in app_config.xml"}},
-        {"<app_version>junk</app_version></app_config>", false, ERR_XML_PARSE,
+        {"junk</app_config>", false, ERR_XML_PARSE, {"unexpected text 'junk' in app_config.xml"}},
+        {"<app_version>junk</app_version></app_config>",
+         false,
+         ERR_XML_PARSE,
          {"unexpected text 'junk' in app_config.xml"}},
         {"<app_version>", false, ERR_XML_PARSE, {"Missing </app_version> in app_config.xml"}},
-        {"<app><gpu_versions>", false, ERR_XML_PARSE,
+        {"<app><gpu_versions>",
+         false,
+         ERR_XML_PARSE,
          {"Missing </gpu_versions> in app_config.xml"}},
         {"<app><name>a</name>", false, ERR_XML_PARSE, {"Missing </app> in app_config.xml"}},
-        {"<project_max_concurrent>1</project_max_concurrent>", false, ERR_XML_PARSE,
+        {"<project_max_concurrent>1</project_max_concurrent>",
+         false,
+         ERR_XML_PARSE,
          {"Missing </app_config> in app_config.xml"}},
     };
     for (const Case& c : cases) {
@@ -152,7 +162,8 @@ TEST(AppConfigsParse, FileMustStartWithAppConfig) {
         Messages messages;
     };
     const Case cases[] = {
-        {"<?xml version=\"1.0\"?>\n<app_config>\n<app><name>a</name></app>\n</app_config>\n", 0,
+        {"<?xml version=\"1.0\"?>\n<app_config>\n<app><name>a</name></app>\n</app_config>\n",
+         0,
          {}},
         {"<cc_config>\n</cc_config>\n", ERR_XML_PARSE, {"Missing <app_config> in app_config.xml"}},
     };

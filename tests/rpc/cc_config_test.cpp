@@ -46,12 +46,14 @@ TEST(CcConfigWrite, CoprocessorDeviceListFollowsItsCountWithinTheRecord) {
         const char* device_nums;
     };
     std::string all = "0";
-    for (int i = 1; i < 64; i++) all += " " + std::to_string(i);
+    for (int i = 1; i < 64; i++)
+        all += " " + std::to_string(i);
     const Case cases[] = {{3, "0 1 2"}, {0, ""}, {-2, ""}, {64, all.c_str()}, {500, all.c_str()}};
     for (const Case& c : cases) {
         CC_CONFIG config;
         set_coproc(config.coprocs.entries[1], "NVIDIA", c.count, 0);
-        for (int i = 0; i < 64; i++) config.coprocs.entries[1].device_nums[i] = i;
+        for (int i = 0; i < 64; i++)
+            config.coprocs.entries[1].device_nums[i] = i;
         config.coprocs.entry_count = 2;
         std::string text = write_config(config, LOG_FLAGS());
         EXPECT_NE(text.find("<device_nums>" + std::string(c.device_nums) + "</device_nums>\n"),
@@ -105,8 +107,7 @@ TEST(CcConfigParse, OptionRules) {
              EXPECT_EQ(c.exclusive_apps, std::vector<std::string>{"BOINC.exe"});
              EXPECT_EQ(c.exclusive_gpu_apps, std::vector<std::string>{"g"});
          }},
-        {"a half-life of 0 days means 10",
-         "<rec_half_life_days>0</rec_half_life_days>",
+        {"a half-life of 0 days means 10", "<rec_half_life_days>0</rec_half_life_days>",
          [](const CC_CONFIG& c) { EXPECT_EQ(c.rec_half_life, 864000); }},
         {"a negative half-life means 10", "<rec_half_life_days>-3</rec_half_life_days>",
          [](const CC_CONFIG& c) { EXPECT_EQ(c.rec_half_life, 864000); }},
@@ -181,8 +182,8 @@ TEST(CcConfigParse, OptionRules) {
 TEST(CcConfigParse, HalfLifeOfZeroIsWrittenAsTenDays) {
     CC_CONFIG config;
     LOG_FLAGS flags;
-    ASSERT_EQ(
-        read_config(options_doc("<rec_half_life_days>0</rec_half_life_days>"), config, flags), 0);
+    ASSERT_EQ(read_config(options_doc("<rec_half_life_days>0</rec_half_life_days>"), config, flags),
+              0);
     EXPECT_NE(write_config(config, flags).find("<rec_half_life_days>10.000000</"),
               std::string::npos);
 }
@@ -210,15 +211,18 @@ std::string coproc_element(const char* type) {
 
 TEST(CcConfigParse, CoprocessorsSkipTheCpuRepeatsAndAnyPastEight) {
     std::string options = coproc_element("CPU") + coproc_element("NVIDIA") +
-                          coproc_element("NVIDIA") + "<coproc><type>ATI</type><count>2</count>"
+                          coproc_element("NVIDIA") +
+                          "<coproc><type>ATI</type><count>2</count>"
                           "<device_nums>3 1</device_nums></coproc>";
-    for (int i = 0; i < 7; i++) options += coproc_element(("t" + std::to_string(i)).c_str());
+    for (int i = 0; i < 7; i++)
+        options += coproc_element(("t" + std::to_string(i)).c_str());
     CC_CONFIG config;
     LOG_FLAGS flags;
     ASSERT_EQ(read_config(options_doc(options), config, flags), 0);
     ASSERT_EQ(config.coprocs.entry_count, 8);
     const char* types[] = {"CPU", "NVIDIA", "ATI", "t0", "t1", "t2", "t3", "t4"};
-    for (int i = 0; i < 8; i++) EXPECT_STREQ(config.coprocs.entries[i].type, types[i]);
+    for (int i = 0; i < 8; i++)
+        EXPECT_STREQ(config.coprocs.entries[i].type, types[i]);
     EXPECT_FALSE(config.coprocs.entries[0].specified_in_config);
     EXPECT_TRUE(config.coprocs.entries[2].specified_in_config);
     EXPECT_EQ(config.coprocs.entries[2].device_nums[0], 3);

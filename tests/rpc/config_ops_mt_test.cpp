@@ -19,7 +19,7 @@
 namespace {
 
 class ConfigOps : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fake = server.add();
         ASSERT_NE(fake, nullptr);
@@ -87,8 +87,7 @@ TEST_F(ConfigOps, RequestTexts) {
                                    "    </proxy_info>\n"
                                    "</set_proxy_settings>\n";
     const Case cases[] = {
-        {"read_cc_config", [](RPC_CLIENT& c) { return c.read_cc_config(); },
-         "<read_cc_config/>"},
+        {"read_cc_config", [](RPC_CLIENT& c) { return c.read_cc_config(); }, "<read_cc_config/>"},
         {"get_cc_config",
          [](RPC_CLIENT& c) {
              CC_CONFIG config;
@@ -271,9 +270,8 @@ TEST_F(ConfigOps, CcConfigRoundTripKeepsEveryOption) {
 
 TEST_F(ConfigOps, RawConfigIsTheReplyInsideItsEnvelope) {
     const std::string element = "<cc_config>\n<options><ncpus>3</ncpus></options>\n</cc_config>";
-    fake->expect("<get_cc_config/>",
-                 FakeReply::raw("<boinc_gui_rpc_reply>\n" + element +
-                                "\n</boinc_gui_rpc_reply>\n\003"));
+    fake->expect("<get_cc_config/>", FakeReply::raw("<boinc_gui_rpc_reply>\n" + element +
+                                                    "\n</boinc_gui_rpc_reply>\n\003"));
     CC_CONFIG config;
     LOG_FLAGS flags;
     std::string raw = "old";
@@ -324,7 +322,8 @@ TEST_F(ConfigOps, ProxyRoundTripKeepsALongNoProxyList) {
     GR_PROXY_INFO sent = sample_proxy();
     sent.use_http_proxy = true;
     sent.no_proxy.clear();
-    while (sent.no_proxy.size() < 1000) sent.no_proxy += "h" + std::to_string(sent.no_proxy.size()) + ".lan,";
+    while (sent.no_proxy.size() < 1000)
+        sent.no_proxy += "h" + std::to_string(sent.no_proxy.size()) + ".lan,";
     ASSERT_EQ(rpc.set_proxy_settings(sent), 0);
     const std::string first = last_request();
 

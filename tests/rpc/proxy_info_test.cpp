@@ -50,7 +50,8 @@ TEST(GrProxyInfoParse, ReadsTheReplyAndResetsOnlyTheUseFlags) {
 
 TEST(GrProxyInfoParse, LongNoProxyListIsReadWhole) {
     std::string hosts;
-    while (hosts.size() < 1500) hosts += "host" + std::to_string(hosts.size()) + ".lan,";
+    while (hosts.size() < 1500)
+        hosts += "host" + std::to_string(hosts.size()) + ".lan,";
     GR_PROXY_INFO info;
     ASSERT_EQ(read_reply("<proxy_info>\n<no_proxy>" + hosts + "</no_proxy>\n</proxy_info>\n", info),
               0);

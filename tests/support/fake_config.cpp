@@ -8,10 +8,12 @@ const char kSuccess[] = "<success/>\n";
 // either is missing.
 std::string between(const std::string& text, const std::string& open, const std::string& close) {
     size_t start = text.find(open);
-    if (start == std::string::npos) return "";
+    if (start == std::string::npos)
+        return "";
     start += open.size();
     size_t end = text.find(close, start);
-    if (end == std::string::npos) return "";
+    if (end == std::string::npos)
+        return "";
     return text.substr(start, end - start);
 }
 
@@ -20,7 +22,8 @@ std::string element(const std::string& text, const std::string& name) {
     std::string close = "</" + name + ">\n";
     size_t start = text.find("<" + name + ">");
     size_t end = text.find(close, start);
-    if (start == std::string::npos || end == std::string::npos) return "";
+    if (start == std::string::npos || end == std::string::npos)
+        return "";
     return text.substr(start, end + close.size() - start);
 }
 
@@ -35,7 +38,8 @@ FakeReply store_cc_config(FakeConfig& config, const FakeRequest& request) {
 
 FakeReply store_proxy(FakeConfig& config, const FakeRequest& request) {
     std::string proxy = element(request.text, "proxy_info");
-    if (proxy.empty()) return FakeReply::body("<error>Missing proxy_info</error>\n");
+    if (proxy.empty())
+        return FakeReply::body("<error>Missing proxy_info</error>\n");
     config.proxy_info = proxy;
     return FakeReply::body(kSuccess);
 }
@@ -50,7 +54,8 @@ FakeReply serve_app_config(FakeConfig& config, const FakeRequest& request) {
 
 FakeReply store_app_config(FakeConfig& config, const FakeRequest& request) {
     std::string url = between(request.text, "<url>", "</url>");
-    if (url.empty()) return FakeReply::body("<error>Missing URL</error>\n");
+    if (url.empty())
+        return FakeReply::body("<error>Missing URL</error>\n");
     config.app_configs[url] = between(request.text, "</url>\n", "</set_app_config>\n");
     return FakeReply::body(kSuccess);
 }
@@ -58,18 +63,16 @@ FakeReply store_app_config(FakeConfig& config, const FakeRequest& request) {
 }  // namespace
 
 void serve_config(FakeClient& fake, FakeConfig& config) {
-    fake.handle("get_cc_config", [&](const FakeRequest&) {
-        return FakeReply::body(config.cc_config);
-    });
+    fake.handle("get_cc_config",
+                [&](const FakeRequest&) { return FakeReply::body(config.cc_config); });
     fake.handle("set_cc_config",
                 [&](const FakeRequest& request) { return store_cc_config(config, request); });
     fake.handle("read_cc_config", [&](const FakeRequest&) {
         config.reread_count++;
         return FakeReply::body(kSuccess);
     });
-    fake.handle("get_proxy_settings", [&](const FakeRequest&) {
-        return FakeReply::body(config.proxy_info);
-    });
+    fake.handle("get_proxy_settings",
+                [&](const FakeRequest&) { return FakeReply::body(config.proxy_info); });
     fake.handle("set_proxy_settings",
                 [&](const FakeRequest& request) { return store_proxy(config, request); });
     fake.handle("get_app_config",
