@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "rpc/error_numbers.h"
 #include "rpc/owned_records.h"
@@ -76,85 +76,98 @@ KEY url_key(std::string_view url, std::string_view name = {}) {
     return key;
 }
 
-struct KEY_HASH {
-    size_t operator()(const KEY& key) const {
-        size_t h = std::hash<std::string_view>{}(key.text);
-        auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-        mix(std::hash<const void*>{}(key.owner));
-        mix(std::hash<const void*>{}(key.app));
-        mix(std::hash<int>{}(key.number));
-        mix(std::hash<std::string_view>{}(key.text2));
-        return h;
-    }
-};
+size_t hash_key(const KEY& key) {
+    size_t h = std::hash<std::string_view>{}(key.text);
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<const void*>{}(key.owner));
+    mix(std::hash<const void*>{}(key.app));
+    mix(std::hash<int>{}(key.number));
+    mix(std::hash<std::string_view>{}(key.text2));
+    return h;
+}
 
-// First record per key: a later record with the same key never replaces it.
 template <class T>
+bool every(const T*) {
+    return true;
+}
+
+// The first record of a vector per key: a later record with the same key
+// is not added. The index follows the records appended to the vector since
+// its last use and starts over when the vector shrank. Keys are taken from
+// the records whenever they are compared, so it never holds a view of a
+// string that may have changed.
+template <class T, KEY (*key_of)(const T&), bool (*indexed_if)(const T*) = every<T>>
 class FIRST_INDEX {
   public:
-    void add(const KEY& key, T* record) { map_.try_emplace(key, record); }
-    T* find(const KEY& key) const {
-        auto it = map_.find(key);
-        return it == map_.end() ? nullptr : it->second;
+    T* find(const std::vector<T*>& records, const KEY& key) {
+        follow(records);
+        auto it = set_.find(key);
+        return it == set_.end() ? nullptr : *it;
     }
-    void clear() { map_.clear(); }
 
   private:
-    std::unordered_map<KEY, T*, KEY_HASH> map_;
+    static KEY of(const KEY& key) { return key; }
+    static KEY of(const T* record) { return key_of(*record); }
+    struct HASH {
+        using is_transparent = void;
+        size_t operator()(const auto& k) const { return hash_key(of(k)); }
+    };
+    struct EQUAL {
+        using is_transparent = void;
+        bool operator()(const auto& a, const auto& b) const { return of(a) == of(b); }
+    };
+    std::unordered_set<T*, HASH, EQUAL> set_;
+    size_t indexed_ = 0;
+
+    void follow(const std::vector<T*>& records) {
+        if (records.size() < indexed_) {
+            set_.clear();
+            indexed_ = 0;
+        }
+        for (; indexed_ < records.size(); indexed_++) {
+            if (indexed_if(records[indexed_]))
+                set_.insert(records[indexed_]);
+        }
+    }
 };
 
-// Indexes the records appended to a vector since the last call; starts
-// over when the vector shrank. The keys are views of the records' own
-// strings, read once when a record is indexed.
-template <class T, class ADD>
-void follow(const std::vector<T*>& records, size_t& indexed, ADD add, auto&... indexes) {
-    if (records.size() < indexed) {
-        (indexes.clear(), ...);
-        indexed = 0;
-    }
-    for (; indexed < records.size(); indexed++)
-        add(records[indexed]);
+KEY project_url(const PROJECT& p) {
+    return url_key(p.master_url);
+}
+KEY app_name(const APP& a) {
+    return name_key(a.project, a.name);
+}
+KEY version_plan(const APP_VERSION& v) {
+    return version_key(v.project, v.app, v.version_num, v.plan_class);
+}
+KEY version_number(const APP_VERSION& v) {
+    return version_key(v.project, v.app, v.version_num);
+}
+KEY wu_name(const WORKUNIT& w) {
+    return name_key(w.project, w.name);
+}
+KEY result_name(const RESULT& r) {
+    return name_key(r.project, r.name);
+}
+KEY result_url(const RESULT& r) {
+    return url_key(r.project->master_url, r.name);
+}
+bool has_project(const RESULT* r) {
+    return r->project != nullptr;
 }
 
 }  // namespace
 
+// Each index is brought up to date by the lookups that use it, so a poll
+// that never looks tasks up never indexes them.
 struct CC_STATE::INDEX {
-    size_t projects = 0, apps = 0, app_versions = 0, workunits = 0, results = 0;
-    FIRST_INDEX<PROJECT> project_by_url;
-    FIRST_INDEX<APP> app_by_name;
-    FIRST_INDEX<APP_VERSION> version_by_plan;
-    FIRST_INDEX<APP_VERSION> version_by_number;
-    FIRST_INDEX<WORKUNIT> wu_by_name;
-    FIRST_INDEX<RESULT> result_by_project;
-    FIRST_INDEX<RESULT> result_by_url;
-
-    void follow_all(const CC_STATE& s) {
-        follow(
-            s.projects, projects,
-            [this](PROJECT* p) { project_by_url.add(url_key(p->master_url), p); }, project_by_url);
-        follow(
-            s.apps, apps, [this](APP* a) { app_by_name.add(name_key(a->project, a->name), a); },
-            app_by_name);
-        follow(
-            s.app_versions, app_versions,
-            [this](APP_VERSION* v) {
-                version_by_number.add(version_key(v->project, v->app, v->version_num), v);
-                version_by_plan.add(version_key(v->project, v->app, v->version_num, v->plan_class),
-                                    v);
-            },
-            version_by_plan, version_by_number);
-        follow(
-            s.workunits, workunits,
-            [this](WORKUNIT* w) { wu_by_name.add(name_key(w->project, w->name), w); }, wu_by_name);
-        follow(
-            s.results, results,
-            [this](RESULT* r) {
-                result_by_project.add(name_key(r->project, r->name), r);
-                if (r->project)
-                    result_by_url.add(url_key(r->project->master_url, r->name), r);
-            },
-            result_by_project, result_by_url);
-    }
+    FIRST_INDEX<PROJECT, project_url> project_by_url;
+    FIRST_INDEX<APP, app_name> app_by_name;
+    FIRST_INDEX<APP_VERSION, version_plan> version_by_plan;
+    FIRST_INDEX<APP_VERSION, version_number> version_by_number;
+    FIRST_INDEX<WORKUNIT, wu_name> wu_by_name;
+    FIRST_INDEX<RESULT, result_name> result_by_project;
+    FIRST_INDEX<RESULT, result_url, has_project> result_by_url;
 };
 
 CC_STATE::CC_STATE() = default;
@@ -166,37 +179,37 @@ CC_STATE::~CC_STATE() {
 CC_STATE::INDEX& CC_STATE::index() const {
     if (!index_)
         index_ = std::make_unique<INDEX>();
-    index_->follow_all(*this);
     return *index_;
 }
 
 PROJECT* CC_STATE::lookup_project(const std::string& master_url) const {
-    return index().project_by_url.find(url_key(master_url));
+    return index().project_by_url.find(projects, url_key(master_url));
 }
 
 APP* CC_STATE::lookup_app(PROJECT* project, const std::string& name) const {
-    return index().app_by_name.find(name_key(project, name));
+    return index().app_by_name.find(apps, name_key(project, name));
 }
 
 APP_VERSION* CC_STATE::lookup_app_version(PROJECT* project, APP* app, int version_num,
                                           const std::string& plan_class) const {
-    return index().version_by_plan.find(version_key(project, app, version_num, plan_class));
+    return index().version_by_plan.find(app_versions,
+                                        version_key(project, app, version_num, plan_class));
 }
 
 APP_VERSION* CC_STATE::lookup_app_version_old(PROJECT* project, APP* app, int version_num) const {
-    return index().version_by_number.find(version_key(project, app, version_num));
+    return index().version_by_number.find(app_versions, version_key(project, app, version_num));
 }
 
 WORKUNIT* CC_STATE::lookup_wu(PROJECT* project, const std::string& name) const {
-    return index().wu_by_name.find(name_key(project, name));
+    return index().wu_by_name.find(workunits, name_key(project, name));
 }
 
 RESULT* CC_STATE::lookup_result(PROJECT* project, const std::string& name) const {
-    return index().result_by_project.find(name_key(project, name));
+    return index().result_by_project.find(results, name_key(project, name));
 }
 
 RESULT* CC_STATE::lookup_result(const std::string& master_url, const std::string& name) const {
-    return index().result_by_url.find(url_key(master_url, name));
+    return index().result_by_url.find(results, url_key(master_url, name));
 }
 
 // ---- Reading

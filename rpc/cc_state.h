@@ -60,7 +60,8 @@ class CC_STATE {
     int parse(XML_PARSER& xp);
 
     // First-match lookups. They go through indexes that follow records
-    // appended to the vectors, so a lookup costs no scan of the vectors.
+    // appended to the vectors, so a lookup costs no scan of the vectors;
+    // change no key (name, URL, version, link) of a record in place.
     PROJECT* lookup_project(const std::string& master_url) const;
     APP* lookup_app(PROJECT* project, const std::string& name) const;
     APP_VERSION* lookup_app_version(PROJECT* project, APP* app, int version_num,

@@ -1,5 +1,6 @@
 #include "rpc/line_fields.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 
@@ -49,11 +50,15 @@ bool only_space(const char* p) {
     return !*p;
 }
 
+// From the length and the first and last eight bytes: element names are
+// short, and the slots compare the whole name anyway.
 size_t hash_name(std::string_view name) {
-    size_t h = 2166136261u;
-    for (char c : name)
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
+    std::uint64_t head = 0, tail = 0;
+    size_t n = std::min<size_t>(name.size(), 8);
+    memcpy(&head, name.data(), n);
+    memcpy(&tail, name.data() + name.size() - n, n);
+    std::uint64_t h = head * 0x9E3779B97F4A7C15ull ^ (tail + name.size()) * 0xC2B2AE3D27D4EB4Full;
+    return size_t(h ^ h >> 29);
 }
 
 }  // namespace
@@ -113,7 +118,7 @@ bool LINE_SHAPE::holds(const char* end_tag) const {
 
 LINE_CANDIDATES::LINE_CANDIDATES(const std::vector<const char*>& tags) {
     assert(tags.size() <= 64);
-    std::vector<std::pair<std::string, MASK>> names;
+    std::vector<std::pair<std::string_view, MASK>> names;
     for (size_t i = 0; i < tags.size(); i++) {
         std::string_view tag = tags[i];
         MASK bit = MASK(1) << i;

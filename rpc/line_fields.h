@@ -48,12 +48,13 @@ class LINE_CANDIDATES {
   public:
     using MASK = std::uint64_t;  // bit i: field i of the table
 
+    // The tags must outlive the candidates (the tables hold literals).
     explicit LINE_CANDIDATES(const std::vector<const char*>& tags);
     MASK of(const LINE_SHAPE& line) const;
 
   private:
     struct SLOT {
-        std::string name;  // empty: a free slot
+        std::string_view name;  // into the table's tags; empty: a free slot
         MASK bits = 0;
     };
     MASK all_ = 0;
