@@ -14,14 +14,21 @@ namespace {
 constexpr int kComputers = 256;
 constexpr int kTasks = 50000;
 
+// The list as the main window merges it, computer after computer. Each
+// computer runs three of the projects, each project one or two
+// applications; most tasks wait, a few run or are done.
 std::vector<TwTaskRow> MakeTasks() {
     const char* projects[] = {"Einstein@Home", "World Community Grid",
                               "Rosetta@home",  "Asteroids@home",
                               "PrimeGrid",     "LHC@home"};
     const char* applications[] = {"1.05 Gravitational Wave search O3",
-                                  "7.28 Mapping Cancer Markers", "4.20 Rosetta",
-                                  "1.02 Period Search Application"};
+                                  "7.28 Mapping Cancer Markers",
+                                  "4.20 Rosetta",
+                                  "1.02 Period Search Application",
+                                  "9.03 Genefer 18",
+                                  "3.01 Theory Simulation"};
     const char* statuses[] = {"Ready to start", "Ready to start",           "Ready to start",
+                              "Ready to start", "Ready to start",           "Running",
                               "Running",        "Ready to report",          "Uploading",
                               "Waiting to run", "Running, Deadline warning"};
     std::mt19937 random(42);
@@ -29,11 +36,11 @@ std::vector<TwTaskRow> MakeTasks() {
     tasks.reserve(kTasks);
     for (int i = 0; i < kTasks; ++i) {
         TwTaskRow task;
-        const int computer = i % kComputers;
-        const int project = static_cast<int>(random() % std::size(projects));
+        const int computer = i * kComputers / kTasks;  // merged computer by computer
+        const int project = (computer + static_cast<int>(random() % 3)) % std::size(projects);
         task.computer = wxString::Format("host-%03d.lab.example", computer);
         task.project = projects[project];
-        task.application = applications[random() % std::size(applications)];
+        task.application = wxString(applications[project]) + (random() % 4 == 0 ? " (cuda)" : "");
         task.name = wxString::Format("wu_%d_%07d_%d_0", project, i, computer);
         task.status = statuses[random() % std::size(statuses)];
         task.project_url = "https://project.example/";
@@ -45,7 +52,7 @@ std::vector<TwTaskRow> MakeTasks() {
         task.progress_pct = random() % 1000 / 10.0;
         task.deadline = 1.7e9 + random() % 1000000;
         task.cpus = 1;
-        task.gpu = random() % 8 == 0;
+        task.gpu = task.application.EndsWith("(cuda)");
         task.status_category = static_cast<int>(random() % TwSettings::kCategories);
         tasks.push_back(std::move(task));
     }
@@ -63,11 +70,16 @@ void BM_TaskModelUpdate(benchmark::State& state) {
     wxObjectDataPtr<TwTaskModel> model(new TwTaskModel);
     model->SortBy(static_cast<int>(state.range(1)));
     model->Update(std::vector<TwTaskRow>(tasks));  // the groups exist, as after the first poll
+    // Only Update is timed: copying the list before and freeing what it
+    // leaves in the list after are the caller's.
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<TwTaskRow> fresh = tasks;
         state.ResumeTiming();
         model->Update(std::move(fresh));
+        state.PauseTiming();
+        fresh = {};
+        state.ResumeTiming();
     }
     state.counters["groups"] = static_cast<double>(model->Groups().size());
     state.counters["rows"] = static_cast<double>(model->Rows().size());

@@ -1,20 +1,29 @@
 #include "views/tw_taskmodel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/tw_settings.h"
+#include "views/tw_taskswap.h"
+
+const wxString kTwMixed = "(mixed)";
 
 namespace {
 
 const wxUniChar kKeySeparator(0x1F);
 
+std::wstring_view ViewOf(const wxString& text) {
+    return std::wstring_view(text.wx_str(), text.length());
+}
+
 struct StringHash {
     std::size_t operator()(const wxString& text) const {
-        return std::hash<std::wstring_view>()(std::wstring_view(text.wx_str(), text.length()));
+        return std::hash<std::wstring_view>()(ViewOf(text));
     }
 };
 
@@ -34,63 +43,52 @@ struct Combine {
     bool Any() const { return computer || project || application || status; }
 };
 
-// With every combine setting off each task is a group of its own, keyed by
-// its position so the keys keep the list's order.
-wxString GroupKey(const TwTaskRow& task, std::size_t position, const Combine& combine) {
-    if (!combine.Any()) {
-        return wxString::Format("%08ld", static_cast<long>(position));
+// "%08ld" of the position, without printf's cost for every task.
+void AppendPosition(wxString& key, std::size_t position) {
+    constexpr std::ptrdiff_t kWidth = 8;
+    char digits[24];
+    const char* const end = std::to_chars(std::begin(digits), std::end(digits), position).ptr;
+    key.append(static_cast<std::size_t>(std::max(kWidth - (end - digits), std::ptrdiff_t{0})), '0');
+    for (const char* digit = digits; digit != end; ++digit) {
+        key.append(1, *digit);
     }
-    wxString key;
-    key.reserve(task.computer.length() + task.project.length() + task.application.length() +
-                task.status.length() + 3);
-    if (combine.computer) {
-        key += task.computer;
-    }
-    key += kKeySeparator;
-    if (combine.project) {
-        key += task.project;
-    }
-    key += kKeySeparator;
-    if (combine.application) {
-        key += task.application;
-    }
-    key += kKeySeparator;
-    if (combine.status) {
-        key += task.status;
-    }
-    return key;
 }
 
-// The positions of one key's tasks in the update's list, in list order.
-struct Bucket {
-    const wxString* key;
-    std::vector<std::uint32_t> members;
-};
-
-using KeyIndex = std::unordered_map<wxString, std::size_t, StringHash>;
-
-std::vector<Bucket> CollectByKey(const std::vector<TwTaskRow>& tasks, const Combine& combine,
-                                 KeyIndex& index) {
-    std::vector<Bucket> buckets;
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-        const auto [found, added] =
-            index.try_emplace(GroupKey(tasks[i], i, combine), buckets.size());
-        if (added) {
-            buckets.push_back({&found->first, {}});
-        }
-        buckets[found->second].members.push_back(static_cast<std::uint32_t>(i));
+// Writes a task's group key into `key`, whose buffer is reused from task to
+// task. With every combine setting off each task is a group of its own,
+// keyed by its position so the keys keep the list's order.
+void BuildKey(wxString& key, const TwTaskRow& task, std::size_t position, const Combine& combine) {
+    key.clear();
+    if (!combine.Any()) {
+        AppendPosition(key, position);
+        return;
     }
-    return buckets;
+    if (combine.computer) {
+        key.append(task.computer);
+    }
+    key.append(kKeySeparator);
+    if (combine.project) {
+        key.append(task.project);
+    }
+    key.append(kKeySeparator);
+    if (combine.application) {
+        key.append(task.application);
+    }
+    key.append(kKeySeparator);
+    if (combine.status) {
+        key.append(task.status);
+    }
 }
 
 // The first task's text of a field; "(mixed)" when the field is not part of
 // the key and another task's text differs.
-wxString DisplayText(const std::vector<TwTaskRow>& tasks, wxString TwTaskRow::*field, bool inKey) {
+const wxString& DisplayText(const std::vector<TwTaskRow>& tasks, wxString TwTaskRow::*field,
+                            bool inKey) {
     const wxString& first = tasks.front().*field;
     if (!inKey) {
-        for (const TwTaskRow& task : tasks) {
-            if (task.*field != first) {
-                return "(mixed)";
+        for (std::size_t i = 1; i < tasks.size(); ++i) {
+            if (tasks[i].*field != first) {
+                return kTwMixed;
             }
         }
     }
@@ -114,6 +112,44 @@ double EarliestDeadline(const std::vector<TwTaskRow>& tasks) {
     }
     return earliest;
 }
+
+// Swaps the tasks at `positions` into the group's rows; `tasks` receives
+// the group's old rows in their place.
+void TakeTasks(TwGroupNode& group, std::vector<TwTaskRow>& tasks,
+               std::span<const std::uint32_t> positions) {
+    if (group.rows.capacity() < positions.size()) {
+        std::vector<TwTaskRow>(positions.size()).swap(group.rows);
+    } else {
+        group.rows.resize(positions.size());
+    }
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        TwSwapTasks(group.rows[i], tasks[positions[i]]);
+    }
+}
+
+// The positions of each slot's tasks, slot after slot, each slot's in list
+// order; slot k's run starts at offsets[k].
+struct Members {
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint32_t> positions;
+
+    Members(const std::vector<std::uint32_t>& slotOf, std::size_t slots)
+        : offsets(slots + 1, 0), positions(slotOf.size()) {
+        for (const std::uint32_t slot : slotOf) {
+            ++offsets[slot + 1];
+        }
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            offsets[slot + 1] += offsets[slot];
+        }
+        std::vector<std::uint32_t> next(offsets.begin(), offsets.end() - 1);
+        for (std::size_t i = 0; i < slotOf.size(); ++i) {
+            positions[next[slotOf[i]]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+    std::span<const std::uint32_t> Of(std::size_t slot) const {
+        return std::span(positions).subspan(offsets[slot], offsets[slot + 1] - offsets[slot]);
+    }
+};
 
 void Summarise(TwGroupNode& group, const Combine& combine) {
     const std::vector<TwTaskRow>& tasks = group.rows;
@@ -143,41 +179,58 @@ TwTaskModel::~TwTaskModel() = default;
 
 void TwTaskModel::Update(std::vector<TwTaskRow>&& tasks) {
     const Combine combine = Combine::FromSettings();
-    KeyIndex index;
-    const std::vector<Bucket> buckets = CollectByKey(tasks, combine, index);
-
-    std::vector<std::unique_ptr<TwGroupNode>> kept;
-    kept.reserve(groups.size());
-    for (std::unique_ptr<TwGroupNode>& group : groups) {
-        if (index.contains(group->key)) {
-            kept.push_back(std::move(group));
-        } else {
-            by_key.erase(group->key);
+    // The groups of this update ("slots") in the order their first task
+    // comes, and each task's slot.
+    std::vector<TwGroupNode*> live;
+    std::vector<std::uint32_t> slotOf(tasks.size());
+    std::unordered_map<std::wstring_view, std::uint32_t> slotByKey;
+    wxString key;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        BuildKey(key, tasks[i], i, combine);
+        const auto found = slotByKey.find(ViewOf(key));
+        if (found != slotByKey.end()) {
+            slotOf[i] = found->second;
+            continue;
+        }
+        slotOf[i] = static_cast<std::uint32_t>(live.size());
+        live.push_back(&GroupFor(key));
+        if (combine.Any()) {  // otherwise every key is new
+            slotByKey.emplace(ViewOf(live.back()->key), slotOf[i]);
         }
     }
-    groups.swap(kept);
+    DropGroupsExcept(live);
 
-    for (const Bucket& bucket : buckets) {
-        TwGroupNode& group = GroupFor(*bucket.key);
-        group.rows.clear();
-        group.rows.reserve(bucket.members.size());
-        for (const std::uint32_t member : bucket.members) {
-            group.rows.push_back(std::move(tasks[member]));
-        }
-        Summarise(group, combine);
+    const Members members(slotOf, live.size());
+    for (std::size_t slot = 0; slot < live.size(); ++slot) {
+        TakeTasks(*live[slot], tasks, members.Of(slot));
+        Summarise(*live[slot], combine);
     }
     ApplySort();
     Reflatten();
 }
 
+void TwTaskModel::DropGroupsExcept(std::vector<TwGroupNode*> live) {
+    std::sort(live.begin(), live.end());
+    std::vector<std::unique_ptr<TwGroupNode>> kept;
+    kept.reserve(live.size());
+    for (std::unique_ptr<TwGroupNode>& group : groups) {
+        if (std::binary_search(live.begin(), live.end(), group.get())) {
+            kept.push_back(std::move(group));
+        } else {
+            by_key.erase(ViewOf(group->key));
+        }
+    }
+    groups.swap(kept);
+}
+
 TwGroupNode& TwTaskModel::GroupFor(const wxString& key) {
-    const auto found = by_key.find(key);
+    const auto found = by_key.find(ViewOf(key));
     if (found != by_key.end()) {
         return *found->second;
     }
     TwGroupNode& group = *groups.emplace_back(std::make_unique<TwGroupNode>());
     group.key = key;
-    by_key.emplace(key, &group);
+    by_key.emplace(ViewOf(group.key), &group);
     return group;
 }
 

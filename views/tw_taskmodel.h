@@ -4,18 +4,22 @@
 // data-view control from a flat list of the visible rows. GUI thread only.
 #pragma once
 
-#include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/dataview.h>
 
 #include "core/tw_snapshot.h"
 
+// The display text of a group field in which its tasks differ.
+extern const wxString kTwMixed;
+
 // Tasks with an equal group key and their summary, computed once per update.
 struct TwGroupNode {
     wxString key;
-    // Display texts: the first task's, or "(mixed)" where the tasks differ.
+    // Display texts: the first task's, or kTwMixed where the tasks differ.
     wxString computer;
     wxString project;
     wxString application;
@@ -59,7 +63,8 @@ class TwTaskModel : public wxDataViewVirtualListModel {
 
     // Regroups from a fresh task list, keeping the groups (and their
     // expanded state) whose key survives. The list's order decides each
-    // group's first task. The tasks are moved into the groups.
+    // group's first task. The tasks are moved into the groups; `tasks` is
+    // left holding unspecified rows.
     void Update(std::vector<TwTaskRow>&& tasks);
     // Rebuilds the visible rows from the groups and tells the control.
     void Reflatten();
@@ -84,10 +89,14 @@ class TwTaskModel : public wxDataViewVirtualListModel {
     ~TwTaskModel() override;
 
   private:
+    // The group with `key`, created (collapsed, empty) when there is none.
     TwGroupNode& GroupFor(const wxString& key);
+    // Removes every group not in `live`.
+    void DropGroupsExcept(std::vector<TwGroupNode*> live);
 
     std::vector<std::unique_ptr<TwGroupNode>> groups;  // in display order
-    std::map<wxString, TwGroupNode*> by_key;
+    // Each group under a view of its own key, which lives as long as it.
+    std::unordered_map<std::wstring_view, TwGroupNode*> by_key;
     std::vector<FlatRow> rows;
     int sort_column = -1;  // -1 = none: groups by key, tasks by name
     bool ascending = true;
