@@ -394,6 +394,13 @@ TEST_F(ConfigOps, RequestsThatDoNotFitAreNotSent) {
     EXPECT_EQ(request_count(), 1u);
 }
 
+TEST_F(ConfigOps, RawTextsBeyondTheFramingLimitAreNotSent) {
+    std::string text(100000, 'x');
+    EXPECT_EQ(rpc.set_cc_config_raw(&text), ERR_BUFFER_OVERFLOW);
+    EXPECT_EQ(rpc.set_app_config_raw("http://x.org/", &text), ERR_BUFFER_OVERFLOW);
+    EXPECT_EQ(request_count(), 0u);
+}
+
 TEST(HaveMaxConcurrent, IsSafeToSetFromSeveralThreads) {
     auto parse_many = [] {
         for (int i = 0; i < 200; i++) {
