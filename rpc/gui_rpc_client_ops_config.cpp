@@ -36,19 +36,6 @@ class BoundedText {
     std::vector<char> buffer_;
 };
 
-// One exchange whose result is the transport's alone.
-int transport_only(RPC_CLIENT& client, const char* request) {
-    RPC rpc(&client);
-    return rpc.do_rpc(request);
-}
-
-// One exchange judged by the client's answer.
-int judged(RPC_CLIENT& client, const char* request) {
-    RPC rpc(&client);
-    int retval = rpc.do_rpc(request);
-    return retval ? retval : rpc.parse_reply();
-}
-
 // The text between the reply envelope's tags; false when either is missing.
 bool envelope_contents(const char* reply, std::string& contents) {
     static const char kOpen[] = "<boinc_gui_rpc_reply>";
@@ -141,7 +128,7 @@ int send_proxy_request(RPC_CLIENT& client, const GR_PROXY_INFO& pi,
     write(request.out, pi);
     if (!request.complete())
         return kRequestTooLong;
-    return transport_only(client, request.text());
+    return rpc_transport(client, request.text());
 }
 
 // The fetch request of both app_config reads; false when the URL does not fit.
@@ -160,13 +147,13 @@ int send_app_config(RPC_CLIENT& client, const BoundedText& head, const std::stri
     request += head.text();
     request += text;
     request += "</set_app_config>\n";
-    return judged(client, request.c_str());
+    return rpc_judged(client, request.c_str());
 }
 
 }  // namespace
 
 int RPC_CLIENT::read_cc_config() {
-    return transport_only(*this, "<read_cc_config/>");
+    return rpc_transport(*this, "<read_cc_config/>");
 }
 
 int RPC_CLIENT::get_cc_config(CC_CONFIG& config, LOG_FLAGS& log_flags) {
@@ -194,12 +181,12 @@ int RPC_CLIENT::set_cc_config(CC_CONFIG& config, LOG_FLAGS& log_flags, int) {
     std::string request = "<set_cc_config>\n";
     request += text.text();
     request += "</set_cc_config>\n";
-    return transport_only(*this, request.c_str());
+    return rpc_transport(*this, request.c_str());
 }
 
 int RPC_CLIENT::set_cc_config_raw(std::string* text) {
     std::string request = "<set_cc_config>\n" + *text + "</set_cc_config>\n";
-    return judged(*this, request.c_str());
+    return rpc_judged(*this, request.c_str());
 }
 
 int RPC_CLIENT::get_proxy_settings(GR_PROXY_INFO& pi) {
