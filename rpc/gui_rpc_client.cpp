@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +35,38 @@ void set_receive_timeout(int sock) {
     limit.tv_usec = suseconds_t((seconds - std::floor(seconds)) * 1e6);
     setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
 }
+
+// A reply as it arrives: one malloc'd NUL-terminated text that the caller takes over.
+// Doubling keeps the copying linear in the reply's size.
+class ReplyBuffer {
+  public:
+    ~ReplyBuffer() { free(data_); }
+
+    // Room for size more bytes after the text.
+    char* room_for(size_t size) {
+        if (length_ + size > capacity_) {
+            capacity_ = std::max(2 * capacity_, length_ + size);
+            data_ = static_cast<char*>(realloc(data_, capacity_));
+            if (!data_) {
+                fprintf(stderr, "ERROR: realloc() failed in MFILE::puts()\n");
+                exit(1);
+            }
+        }
+        return data_ + length_;
+    }
+    // Takes length bytes written into the room, which hold a NUL after them.
+    void grow_by(size_t length) { length_ += length; }
+    char* release() {
+        char* text = data_;
+        data_ = nullptr;
+        return text;
+    }
+
+  private:
+    char* data_ = nullptr;
+    size_t length_ = 0;
+    size_t capacity_ = 0;
+};
 
 socklen_t address_length(const sockaddr_storage& addr) {
     return addr.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
@@ -174,10 +207,10 @@ int RPC_CLIENT::send_request(const char* request) {
 
 int RPC_CLIENT::receive_reply(char*& reply, bool& got_bytes) {
     got_bytes = false;
-    std::string text;
+    ReplyBuffer text;
     size_t received = 0;
-    char chunk[kReceiveChunk + 1];
     for (;;) {
+        char* chunk = text.room_for(kReceiveChunk + 1);
         const ssize_t n = recv(sock, chunk, kReceiveChunk, 0);
         if (n <= 0)
             return ERR_READ;
@@ -185,17 +218,14 @@ int RPC_CLIENT::receive_reply(char*& reply, bool& got_bytes) {
         received += size_t(n);
         if (received > kMaxReplyBytes)
             return ERR_READ;
+        // The chunk counts as text: up to its first NUL.
         chunk[n] = 0;
-        text.append(chunk, strlen(chunk));
-        if (strchr(chunk, '\003'))
+        const size_t length = strlen(chunk);
+        text.grow_by(length);
+        if (memchr(chunk, '\003', length))
             break;
     }
-    reply = static_cast<char*>(malloc(text.size() + 1));
-    if (!reply) {
-        fprintf(stderr, "ERROR: realloc() failed in MFILE::puts()\n");
-        exit(1);
-    }
-    memcpy(reply, text.c_str(), text.size() + 1);
+    reply = text.release();
     return 0;
 }
 
@@ -219,8 +249,11 @@ int RPC::do_rpc(const char* request) {
     int retval = rpc_client->send_request(request);
     if (retval)
         return retval;
+    // A second exchange on this RPC replaces the first reply; until a new one has
+    // arrived, fin reads nothing.
     free(mbuf);
     mbuf = nullptr;
+    fin.init_buf_read("");
     bool got_bytes;
     retval = rpc_client->receive_reply(mbuf, got_bytes);
     // Nothing arrived yet: the reply may still come. Once part of a reply has been

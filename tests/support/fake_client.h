@@ -19,9 +19,10 @@
 //
 // Replies: `FakeReply::body(text)` wraps text in the reply envelope and ends it with 0x03.
 // Faults are reply shapes: `.late(s)`, `.split(n)`, `.drip(gap)`, `.cut(n)` (send n bytes,
-// then close), `FakeReply::silence()`, `FakeReply::garbage()`, `FakeReply::endless()`;
+// then close), `FakeReply::silence()`, `FakeReply::garbage()`, `FakeReply::endless_stream()`;
 // whole-client faults are `FakeMode::refuse` (connections refused) and `FakeMode::silent`
-// (accepted, never answered).
+// (accepted, never answered). `set_mode` and `drop_connections` have taken effect when
+// they return.
 //
 // Threads: handlers and predicates run on the serving thread, one at a time, under the
 // server's lock; code on another thread that touches data a handler uses wraps it in
@@ -173,7 +174,7 @@ class FakeServer {
     int poll_timeout_ms(Clock::time_point now) const;
     void accept_on(Listener& listener);
     void read_from(Connection& connection);
-    void queue_reply(Connection& connection, const FakeReply& reply);
+    void queue_reply(Connection& connection, FakeReply reply);
     void write_to(Connection& connection);
     void close_connection(Connection& connection);
 

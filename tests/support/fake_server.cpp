@@ -36,6 +36,11 @@ int bound_socket(int port) {
     return fd;
 }
 
+std::chrono::steady_clock::duration seconds(double value) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(value));
+}
+
 int bound_port(int fd) {
     sockaddr_in addr{};
     socklen_t length = sizeof addr;
@@ -250,20 +255,19 @@ void FakeServer::read_from(Connection& connection) {
     }
 }
 
-void FakeServer::queue_reply(Connection& connection, const FakeReply& reply) {
+void FakeServer::queue_reply(Connection& connection, FakeReply reply) {
     if (reply.bytes.empty() && !reply.close_after && !reply.endless)
         return;
-    const auto start = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(reply.delay));
-    const size_t piece = reply.chunk ? reply.chunk : std::max<size_t>(reply.bytes.size(), 1);
-    size_t index = 0;
-    for (size_t from = 0; from < reply.bytes.size() || from == 0; from += piece, ++index) {
-        const auto due = start + std::chrono::duration_cast<Clock::duration>(
-                                     std::chrono::duration<double>(reply.gap * double(index)));
-        connection.out.push_back({due, reply.bytes.substr(from, piece)});
-        if (reply.bytes.empty())
-            break;
+    std::vector<std::string> pieces;
+    if (!reply.chunk || reply.bytes.size() <= reply.chunk) {
+        pieces.push_back(std::move(reply.bytes));
+    } else {
+        for (size_t from = 0; from < reply.bytes.size(); from += reply.chunk)
+            pieces.push_back(reply.bytes.substr(from, reply.chunk));
     }
+    const auto start = Clock::now() + seconds(reply.delay);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        connection.out.push_back({start + seconds(reply.gap * double(i)), std::move(pieces[i])});
     connection.out.back().close_after = reply.close_after;
     connection.out.back().endless = reply.endless;
 }
