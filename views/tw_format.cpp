@@ -90,3 +90,41 @@ wxString fmtBytes(double bytes) {
     }
     return fmtFixed(bytes / 1048576.0, 2) + " MB";
 }
+
+wxString fmtSize(double bytes) {
+    if (bytes >= 1e9) {
+        return fmtFixed(bytes / 1e9, 2) + " GB";
+    }
+    if (bytes >= 1e6) {
+        return fmtFixed(bytes / 1e6, 2) + " MB";
+    }
+    if (bytes >= 1000) {
+        return fmtFixed(bytes / 1000, 2) + " KB";
+    }
+    return fmtFixed(bytes, 0) + " B";
+}
+
+wxString fmtNumber(double value, int decimals) {
+    const wxString text = fmtFixed(value, decimals);
+    if (!gSettings.thousands) {
+        return text;
+    }
+    wxString fraction;
+    wxString integer = text.BeforeFirst('.', &fraction);
+    const bool negative = integer.StartsWith("-", &integer);
+
+    wxString grouped;
+    grouped.reserve(integer.length() + integer.length() / 3 + 1);
+    const std::size_t length = integer.length();
+    for (std::size_t i = 0; i < length; ++i) {
+        if (i > 0 && (length - i) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += integer[i];
+    }
+    if (negative) {
+        grouped.insert(0, "-");
+    }
+    // Without a point (0 decimals, or "inf" and "nan") there is no fraction.
+    return text.Contains(".") ? grouped + "." + fraction : grouped;
+}

@@ -38,3 +38,11 @@ wxString fmtDeadline(double time);
 
 // A memory size: "%.2f MB" with the unit 2^20 bytes; "-" for 0 or less.
 wxString fmtBytes(double bytes);
+
+// A byte count in decimal units: "%.2f GB", "%.2f MB" or "%.2f KB" from
+// 1e9, 1e6 and 1000 bytes on, else "%.0f B" (also for negative counts).
+wxString fmtSize(double bytes);
+
+// "%.*f" of value; while "/View/thousands" is on the integer digits are
+// grouped by three with "," counted from the right.
+wxString fmtNumber(double value, int decimals);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 // Starts wxWidgets with its windowing part around all tests of a program
 // that includes this header, so tests can build windows. Without a display
@@ -16,6 +17,10 @@ class TwWxGuiEnvironment : public ::testing::Environment {
         int argc = 1;
         wxApp::SetInstance(new wxApp);
         ready_ = wxEntryStart(argc, argv);  // cleans up after itself on failure
+        if (ready_) {
+            // Logged errors go to stderr: a message box would wait for a click.
+            delete wxLog::SetActiveTarget(new wxLogStderr);
+        }
     }
     void TearDown() override {
         if (ready_) {
