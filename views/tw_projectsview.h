@@ -56,7 +56,7 @@ class ProjectsView : public TwListView {
     // Opens a link; the browser by default.
     std::function<void(const wxString&)> openUrl;
 
-  protected:
+    // Link look in the link column, the row's look elsewhere.
     wxItemAttr* OnGetItemColumnAttr(long item, long column) const override;
 
   private:

@@ -144,6 +144,55 @@ TEST_F(PageTest, ProjectMenuConfirmsResetAndOpensLinks) {
     EXPECT_EQ(opened, (std::vector<wxString>{TwTallywebHostCpidUrl("abc")}));
 }
 
+TEST_F(PageTest, ProjectLinkCellsOpenOnPressAndLookLikeLinks) {
+    auto* view = new ProjectsView(frame);
+    frame->Show();
+    TwProjectRow mapped;
+    mapped.computer = "pc";
+    mapped.master_url = "https://www.primegrid.com/";
+    mapped.project = "PrimeGrid";
+    mapped.hostid = 12;
+    TwProjectRow unmapped = mapped;
+    unmapped.master_url = "https://x.example/";
+    unmapped.project = "X";
+    view->SetRows({mapped, unmapped});
+    Settle();
+    std::vector<wxString> opened;
+    view->openUrl = [&opened](const wxString& url) { opened.push_back(url); };
+    // The item area is the child that is not at the top.
+    wxWindow* area = nullptr;
+    for (wxWindow* child : view->GetChildren()) {
+        if (area == nullptr || child->GetPosition().y > area->GetPosition().y) {
+            area = child;
+        }
+    }
+    ASSERT_NE(area, nullptr);
+    auto send = [&](wxEventType type, long item, int column) {
+        wxRect cell;
+        ASSERT_TRUE(view->GetSubItemRect(item, column, cell));
+        cell.Offset(-area->GetPosition());
+        wxMouseEvent event(type);
+        event.SetPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+        event.SetEventObject(area);
+        area->GetEventHandler()->ProcessEvent(event);
+    };
+    view->EnsureVisible(0);
+    view->ScrollList(2000, 0);  // the link column lies beyond the window's width
+    Settle();
+    send(wxEVT_LEFT_DOWN, 1, kProjectLinkColumn);
+    send(wxEVT_LEFT_DOWN, 0, 3);
+    EXPECT_TRUE(opened.empty());
+    send(wxEVT_LEFT_DOWN, 0, kProjectLinkColumn);
+    EXPECT_EQ(opened, (std::vector<wxString>{view->LinkAt(0)}));
+
+    const wxItemAttr* link = view->OnGetItemColumnAttr(0, kProjectLinkColumn);
+    EXPECT_EQ(link->GetTextColour(), kLinkColour);
+    EXPECT_TRUE(link->GetFont().GetUnderlined());
+    const wxItemAttr* plain = view->OnGetItemColumnAttr(1, kProjectLinkColumn);
+    EXPECT_NE(plain->GetTextColour(), kLinkColour);
+    EXPECT_FALSE(plain->GetFont().GetUnderlined());
+}
+
 TEST_F(PageTest, LogKeepsNewestOnTopAndDropsTheOldest) {
     auto* view = new LogView(frame);
     for (int i = 1; i <= 5001; ++i) {
