@@ -186,6 +186,8 @@ class RPC_CLIENT {
     int get_daily_xfer_history(DAILY_XFER_HISTORY& history);
     int get_screensaver_tasks(int& suspend_reason, RESULTS& results);
     int get_simple_gui_info(SIMPLE_GUI_INFO& info);
+    // Tasks by processor: a task whose resources name "GPU" or "CUDA" counts as a GPU task.
+    int get_results_CG(RESULTS& results, bool cpu, bool gpu, bool active_only = false);
 
     // Project list, accounts and account managers
     // (rpc/gui_rpc_client_ops_accounts.cpp). A request starts a job in the

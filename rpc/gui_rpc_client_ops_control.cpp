@@ -1,6 +1,7 @@
 // Operations that tell a client to do something, and the small status
 // reads that go with them.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,6 +94,11 @@ RESULT* read_result(RPC& rpc) {
     auto* result = new RESULT;
     result->parse(rpc.xp);
     return result;
+}
+
+bool is_gpu_task(const RESULT& result) {
+    return result.resources.find("GPU") != std::string::npos ||
+           result.resources.find("CUDA") != std::string::npos;
 }
 
 }  // namespace
@@ -323,4 +329,15 @@ int RPC_CLIENT::get_simple_gui_info(SIMPLE_GUI_INFO& info) {
         }
     }
     return 0;
+}
+
+int RPC_CLIENT::get_results_CG(RESULTS& results, bool cpu, bool gpu, bool active_only) {
+    // The same request and reading as get_results, so a failed or cut reply
+    // reads as one here too; then the other kind's tasks go.
+    const int retval = get_results(results, active_only);
+    auto kept = std::stable_partition(results.results.begin(), results.results.end(),
+                                      [&](const RESULT* r) { return is_gpu_task(*r) ? gpu : cpu; });
+    std::for_each(kept, results.results.end(), [](RESULT* r) { delete r; });
+    results.results.erase(kept, results.results.end());
+    return retval;
 }

@@ -435,4 +435,47 @@ TEST_F(ControlOpsTest, ScreensaverTasksAndSimpleView) {
     EXPECT_TRUE(results.results.empty());
 }
 
+TEST_F(ControlOpsTest, ResultsByProcessorKind) {
+    const std::string tasks =
+        "<results>\n"
+        "<result>\n<name>cpu</name>\n<resources>1 CPU</resources>\n</result>\n"
+        "<result>\n<name>nvidia</name>\n<resources>1 CPU + 1 NVIDIA GPU</resources>\n</result>\n"
+        "<result>\n<name>cuda</name>\n<resources>0.5 CUDA</resources>\n</result>\n"
+        "<result>\n<name>plain</name>\n</result>\n"
+        "</results>\n";
+    struct Case {
+        bool cpu, gpu, active_only;
+        std::vector<std::string> names;
+    } cases[] = {
+        {true, false, false, {"cpu", "plain"}},
+        {false, true, true, {"nvidia", "cuda"}},
+        {false, false, false, {}},
+        {true, true, true, {"cpu", "nvidia", "cuda", "plain"}},
+    };
+    for (const Case& c : cases) {
+        fake.clear_requests();
+        reply_with(tasks);
+        RESULTS results;
+        EXPECT_EQ(rpc.get_results_CG(results, c.cpu, c.gpu, c.active_only), 0);
+        std::vector<std::string> names;
+        for (const RESULT* r : results.results) {
+            names.push_back(r->name);
+        }
+        EXPECT_EQ(names, c.names) << c.cpu << c.gpu;
+        EXPECT_EQ(sent(), std::vector<std::string>{std::string("<get_results>\n<active_only>") +
+                                                   (c.active_only ? "1" : "0") +
+                                                   "</active_only>\n</get_results>\n"});
+    }
+    // Failed replies read as failures, as in get_results.
+    RESULTS results;
+    reply_with("<unauthorized/>\n");
+    EXPECT_EQ(rpc.get_results_CG(results, true, false, false), -155);
+    reply_with("<results>\n<result>\n<name>cut</name>\n</result>\n");
+    EXPECT_EQ(rpc.get_results_CG(results, true, false, false), -112);
+    EXPECT_EQ(results.results.size(), 1u);
+    rpc.close();
+    EXPECT_EQ(rpc.get_results_CG(results, false, true, false), -107);
+    EXPECT_TRUE(results.results.empty());
+}
+
 }  // namespace
