@@ -1,5 +1,5 @@
 // tarnwick-fakeclient: serves N fake clients on consecutive loopback ports until
-// interrupted, each with a generated client state of its own.
+// interrupted, each with a generated client state of its own that its commands change.
 //   tarnwick-fakeclient [--count N] [--base-port P] [--password TEXT]
 //                       [--projects N] [--tasks N] [--transfers N] [--old-results N]
 //                       [--messages N] [--notices N] [--days N]
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/fake_client.h"
+#include "tests/support/fake_commands.h"
 #include "tests/support/fake_prefs.h"
 #include "tests/support/fake_state.h"
 
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
         auto state = std::make_shared<FakeState>(make_fake_state(args.state));
         state->domain_name = host;
         serve_fake_state(*client, state);
+        serve_fake_commands(*client, state, std::make_shared<FakeControl>(make_fake_control()));
     }
     std::printf("serving %d fake clients on 127.0.0.1:%d-%d\n", args.count, args.base_port,
                 args.base_port + args.count - 1);
