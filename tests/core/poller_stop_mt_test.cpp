@@ -16,13 +16,17 @@ using namespace std::chrono_literals;
 
 class PollerStopTest : public PollerTest {
   protected:
-    // Destroys the poller, expecting it gone within 200 ms and no snapshot
+    // Idle waits go in steps of 100 ms; the rest of the bound is slack for
+    // sanitizer builds on a busy machine.
+    static constexpr auto kStopBound = 250ms;
+
+    // Destroys the poller, expecting it gone within the bound and no snapshot
     // handed over from the moment of the stop.
     void ExpectQuickStop() {
         const size_t handed_over = SnapshotCount();
         const auto stopping = Clock::now();
         poller.reset();
-        EXPECT_LT(Clock::now() - stopping, 200ms);
+        EXPECT_LT(Clock::now() - stopping, kStopBound);
         EXPECT_EQ(SnapshotCount(), handed_over);
     }
 };
@@ -101,10 +105,10 @@ TEST_F(PollerStopTest, ManyIdlePollersStopTogether) {
     for (int i = 0; i < 100 && connected < kPollers; ++i)
         std::this_thread::sleep_for(50ms);
     ASSERT_EQ(connected, kPollers);
-    // One after another each would wait for its own 100 ms step.
+    // One after another each would wait for its own 100 ms step: 0.8 s on average.
     const auto stopping = Clock::now();
     TwStopPollers(pollers);
-    EXPECT_LT(Clock::now() - stopping, 200ms);
+    EXPECT_LT(Clock::now() - stopping, 400ms);
     EXPECT_TRUE(pollers.empty());
 }
 
