@@ -33,6 +33,7 @@ endfunction()
 # tw_tests(NAME DEPS...) - the folder's tests as two GoogleTest programs:
 # NAME from *_test.cpp, and NAME_mt from *_mt_test.cpp (tests that use
 # threads; labelled "thread" so the ThreadSanitizer build runs just them).
+# Set TW_TESTS_NEED_DISPLAY in a folder whose tests open windows.
 function(tw_tests name)
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB mt CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_mt_test.cpp)
@@ -53,6 +54,12 @@ function(tw_tests name)
     endif()
     add_executable(${exe} ${${kind}})
     target_link_libraries(${exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} TIMEOUT 300)
+    # Windowed tests share one X display: run them one at a time so no test
+    # takes focus from another's window.
+    set(lock "")
+    if(TW_TESTS_NEED_DISPLAY)
+      set(lock RESOURCE_LOCK display)
+    endif()
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} TIMEOUT 300 ${lock})
   endforeach()
 endfunction()
