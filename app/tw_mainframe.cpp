@@ -1,0 +1,166 @@
+#include "app/tw_mainframe.h"
+
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/treectrl.h>
+
+#include "core/tw_config.h"
+#include "core/tw_settings.h"
+#include "views/tw_computersview.h"
+#include "views/tw_historyview.h"
+#include "views/tw_logview.h"
+#include "views/tw_messagesview.h"
+#include "views/tw_noticesview.h"
+#include "views/tw_projectsview.h"
+#include "views/tw_transfersview.h"
+
+namespace {
+
+constexpr int kSplitterStyle = wxSP_LIVE_UPDATE | wxSP_3D;
+constexpr long kTreeStyle = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE;
+constexpr int kPaneMinimum = 120;
+constexpr int kSidebarWidth = 200;
+constexpr int kComputerPaneWidth = 220;
+
+}  // namespace
+
+MainFrame::MainFrame()
+    : wxFrame(nullptr, wxID_ANY, "Tarnwick", wxDefaultPosition, wxSize(1400, 760)) {
+    TwMigrateLegacyConfig();
+    gSettings.Load();
+    RestoreGeometry();
+    BuildMenu();
+    BuildStatusBar();
+    BuildPanes();
+    BuildPages();
+    ApplyPageFonts();
+    SplitPanes();
+    SetViewCallbacks();
+    poll_interval = gSettings.poll_interval_ms;
+    computers = TwLoadComputers();
+    OpenHistory();
+    RebuildTree();
+    StartPollers();
+    BindEvents();
+}
+
+// Pollers still running (a frame destroyed without closing) stop with
+// their own destructors.
+MainFrame::~MainFrame() = default;
+
+void MainFrame::RestoreGeometry() {
+    if (gSettings.window_width > 200 && gSettings.window_height > 150) {
+        SetSize(gSettings.window_width, gSettings.window_height);
+    }
+    if (gSettings.window_maximized) {
+        Maximize();
+    }
+    if (gSettings.hide_at_startup) {
+        Iconize();
+    }
+}
+
+void MainFrame::BuildStatusBar() {
+    CreateStatusBar(3);
+    const int widths[] = {220, -1, 190};
+    SetStatusWidths(3, widths);
+    SetStatusText("Connecting...", 0);
+    SetStatusText("Tarnwick", 2);
+}
+
+void MainFrame::BuildPanes() {
+    outer_splitter =
+        new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, kSplitterStyle);
+    computer_book = new wxNotebook(outer_splitter, wxID_ANY);
+    computer_tree =
+        new wxTreeCtrl(computer_book, wxID_ANY, wxDefaultPosition, wxDefaultSize, kTreeStyle);
+    computer_book->AddPage(computer_tree, "Computers", true);
+    inner_splitter = new wxSplitterWindow(outer_splitter, wxID_ANY, wxDefaultPosition,
+                                          wxDefaultSize, kSplitterStyle);
+    project_book = new wxNotebook(inner_splitter, wxID_ANY);
+    project_tree =
+        new wxTreeCtrl(project_book, wxID_ANY, wxDefaultPosition, wxDefaultSize, kTreeStyle);
+    project_book->AddPage(project_tree, "Projects", true);
+    notebook = new wxNotebook(inner_splitter, wxID_ANY);
+}
+
+void MainFrame::BuildPages() {
+    // Pages whose content is not built yet stand as empty panels, so the
+    // page indexes hold.
+    wxWindow* tasks_page = new wxPanel(notebook);
+    projects_view = new ProjectsView(notebook);
+    transfers_view = new TransfersView(notebook);
+    messages_view = new MessagesView(notebook);
+    history_view = new HistoryView(notebook);
+    notices_view = new NoticesView(notebook);
+    computers_view = new ComputersView(notebook);
+    wxWindow* graphs_page = new wxPanel(notebook);
+    longterm_view = new HistoryView(notebook);
+    log_view = new LogView(notebook);
+    rules_log_view = new LogView(notebook);
+
+    notebook->AddPage(tasks_page, "Tasks", true);
+    notebook->AddPage(projects_view, "Projects");
+    notebook->AddPage(transfers_view, "Transfers");
+    notebook->AddPage(messages_view, "Messages");
+    notebook->AddPage(history_view, "History");
+    notices_page = int(notebook->GetPageCount());
+    notebook->AddPage(notices_view, "Notices");
+    notebook->AddPage(computers_view, "Computers");
+    notebook->AddPage(graphs_page, "Graphs");
+    notebook->AddPage(longterm_view, "Long term History");
+    notebook->AddPage(log_view, "Log");
+    notebook->AddPage(rules_log_view, "Rules log");
+}
+
+// Tab captions two points larger than the pages' own text.
+void MainFrame::ApplyPageFonts() {
+    const wxFont font = notebook->GetFont();
+    wxFont larger = font;
+    larger.SetPointSize(font.GetPointSize() + 2);
+    for (wxNotebook* book : {notebook, computer_book, project_book}) {
+        book->SetFont(larger);
+        for (size_t i = 0; i < book->GetPageCount(); ++i) {
+            book->GetPage(i)->SetFont(font);
+        }
+    }
+}
+
+void MainFrame::SplitPanes() {
+    inner_splitter->SplitVertically(project_book, notebook, kSidebarWidth);
+    inner_splitter->SetMinimumPaneSize(kPaneMinimum);
+    if (!gSettings.project_sidebar) {
+        inner_splitter->Unsplit(project_book);
+    }
+    outer_splitter->SplitVertically(computer_book, inner_splitter, kComputerPaneWidth);
+    outer_splitter->SetMinimumPaneSize(kPaneMinimum);
+    outer_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [](wxSplitterEvent& event) {
+        gSettings.tree_sash = event.GetSashPosition();
+        gSettings.Save();
+        event.Skip();
+    });
+}
+
+void MainFrame::SetViewCallbacks() {
+    projects_view->onCommand = [this](const std::vector<TwProjectRow>& rows, const wxString& op) {
+        OnProjectOp(rows, op);
+    };
+    transfers_view->onCommand = [this](const std::vector<TwTransferRow>& rows, const wxString& op) {
+        OnTransferOp(rows, op);
+    };
+}
+
+void MainFrame::BindEvents() {
+    computer_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { Rebuild(); });
+    project_tree->Bind(wxEVT_TREE_SEL_CHANGED, &MainFrame::OnProjectSelected, this);
+    rebuild_timer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        rebuild_pending = false;
+        Rebuild();
+    });
+    Bind(wxEVT_ICONIZE, &MainFrame::OnIconize, this);
+    notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MainFrame::OnPageChanged, this);
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+}

@@ -1,0 +1,185 @@
+// The one main window: the computers tree, the project side bar, the
+// notebook of pages and the status bar, fed by one poller per enabled
+// computer. Everything here runs on the GUI thread; pollers reach the frame
+// only through calls queued on the application (OnSnapshot).
+//
+// The methods are spread over files by concern: tw_mainframe.cpp (the
+// construction), tw_mainmenu.cpp (BuildMenu), tw_snapshotintake.cpp
+// (OnSnapshot and the rebuild scheduling), tw_rebuild.cpp (Rebuild),
+// tw_computertree.cpp (both trees), tw_pollerlife.cpp (pollers and close)
+// and tw_commands.cpp (the commands sent to clients).
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <wx/bookctrl.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/treebase.h>
+
+#include "app/tw_treedata.h"
+#include "core/tw_computer.h"
+#include "core/tw_poller.h"
+#include "core/tw_snapshot.h"
+
+class wxMenu;
+class wxMenuItem;
+class wxNotebook;
+class wxSplitterWindow;
+class wxTreeCtrl;
+class ComputersView;
+class HistoryView;
+class LogView;
+class MessagesView;
+class NoticesView;
+class ProjectsView;
+class TransfersView;
+
+// Page indexes of the main notebook.
+enum TwPage : int {
+    TwPageTasks = 0,
+    TwPageProjects,
+    TwPageTransfers,
+    TwPageMessages,
+    TwPageHistory,
+    TwPageNotices,
+    TwPageComputers,
+    TwPageGraphs,
+    TwPageLongTerm,
+    TwPageLog,
+    TwPageRulesLog,
+    TwPageCount
+};
+
+class MainFrame : public wxFrame {
+  public:
+    MainFrame();
+    ~MainFrame() override;
+
+    // Menu bar (tw_mainmenu.cpp).
+    void BuildMenu();
+
+    // Snapshot intake (tw_snapshotintake.cpp).
+    void OnSnapshot(const wxString& name, std::shared_ptr<TwSnapshot> snapshot);
+    void ScheduleRebuild();
+
+    // Fills the visible page from the snapshots (tw_rebuild.cpp).
+    void Rebuild();
+    // Opens the history store (tw_rebuild.cpp until it has its own home).
+    void OpenHistory();
+
+    // Computers tree and project side bar (tw_computertree.cpp).
+    void RebuildTree();
+    void RefreshProjectTree(const std::vector<TwProjectRow>& projects,
+                            const std::vector<TwTaskRow>& tasks);
+    bool Includes(const wxString& computer) const;
+    bool IncludesProject(const wxString& project) const;
+    void FitTreePane(bool fit);
+    void ShowComputerPane(bool show);
+    void ShowProjectSidebar(bool show);
+
+    // Pollers and closing (tw_pollerlife.cpp).
+    void StartPollers();
+    void StopPollers();
+    void OnClose(wxCloseEvent& event);
+
+    // Commands on clients (tw_commands.cpp).
+    void OnTaskOp(const std::vector<TwTaskRow>& rows, const wxString& op);
+    void OnProjectOp(const std::vector<TwProjectRow>& rows, const wxString& op);
+    void OnTransferOp(const std::vector<TwTransferRow>& rows, const wxString& op);
+    void OnReportAll();
+    void OnBenchmarks();
+    void OnReadConfig();
+    void OnModeChange(int id);
+    wxMenu* ModeMenu(int base);  // the caller owns the menu
+    wxString TargetComputer();
+
+    // Members, in the order of their description; GUI thread only. Window
+    // and menu-item pointers do not own: the toolkit destroys them.
+    wxTreeCtrl* computer_tree = nullptr;
+    wxTreeItemId all_computers_item;
+    wxSplitterWindow* outer_splitter = nullptr;
+    wxNotebook* computer_book = nullptr;
+    wxSplitterWindow* inner_splitter = nullptr;
+    wxNotebook* project_book = nullptr;
+    wxTreeCtrl* project_tree = nullptr;
+    wxTreeItemId all_projects_item;
+    wxString selected_project;  // empty = all projects
+    std::vector<wxString> project_names;
+    wxNotebook* notebook = nullptr;
+    wxMenuItem* report_all_item = nullptr;
+    LogView* rules_log_view = nullptr;
+    wxTimer rules_timer;    // id 6199, runs the rules once they exist
+    wxTimer history_timer;  // id 6200, the hourly long-term move once it exists
+    std::map<wxString, bool> ever_connected;
+    wxString history_query_key;
+    wxString history_selection_key;
+    double history_query_time = 0;
+    std::map<wxString, int> day_counts;
+    std::map<wxString, int> week_counts;
+    double counts_time = 0;
+    bool rebuild_owed = false;
+    std::vector<TwTaskRow> rule_tasks;
+    std::vector<TwProjectRow> rule_projects;
+    wxMenuItem* start_client_item = nullptr;
+    wxMenuItem* stop_client_item = nullptr;
+    std::set<std::pair<wxString, wxString>> report_all_set;  // (computer, project URL)
+    ProjectsView* projects_view = nullptr;
+    TransfersView* transfers_view = nullptr;
+    MessagesView* messages_view = nullptr;
+    HistoryView* history_view = nullptr;
+    NoticesView* notices_view = nullptr;
+    ComputersView* computers_view = nullptr;
+    HistoryView* longterm_view = nullptr;
+    LogView* log_view = nullptr;
+    std::deque<TwTaskSample> task_samples;
+    int notices_page = -1;
+    int poll_interval = 0;  // ms; 0 or less = by the number of computers
+    bool rebuild_pending = false;
+    wxTimer rebuild_timer;  // one-shot, 500 ms
+    int retention_days = 7;
+    std::vector<TwComputer> computers;
+    std::vector<std::unique_ptr<TwPoller>> pollers;
+    std::map<wxString, TwPoller*> poller_by_name;
+    std::map<wxString, wxString> project_by_host;
+    std::map<wxString, std::shared_ptr<TwSnapshot>> snapshots;
+
+    // What the snapshot calls queued by the running pollers hold weakly:
+    // StopPollers (and the frame's end) lets it expire, so a call queued
+    // by a stopped poller, or after the frame is gone, is dropped.
+    std::shared_ptr<MainFrame*> pollers_token;
+
+  private:
+    void RestoreGeometry();
+    void BuildStatusBar();
+    void BuildPanes();
+    void BuildPages();
+    void ApplyPageFonts();
+    void SplitPanes();
+    void SetViewCallbacks();
+    void BindEvents();
+    void OnIconize(wxIconizeEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
+    void OnProjectSelected(wxTreeEvent& event);
+    // Menu actions of this window's own (tw_mainmenu.cpp).
+    void BindMenuActions();
+    void ShowPage(int page);
+    void OnSettingSwitch(wxCommandEvent& event);
+    void OnStatusBarSwitch(wxCommandEvent& event);
+};
+
+// The computers pane's width for names whose widest text ends at
+// `widest_edge` in a frame `client_width` wide; 0 when there is nothing
+// to fit.
+int TwFittedTreeWidth(int widest_edge, int client_width);
+
+// The poll interval for `enabled` computers: `setting` when above 0, else
+// by the number of computers.
+int TwPollInterval(int setting, int enabled);
+// The start offset of the k-th of n pollers: spread evenly over one interval.
+int TwStartOffset(int interval_ms, int k, int n);

@@ -1,0 +1,5 @@
+#include "app/tw_mainframe.h"
+
+void MainFrame::Rebuild() {}
+
+void MainFrame::OpenHistory() {}

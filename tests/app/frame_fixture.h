@@ -1,0 +1,65 @@
+// A main window over a temporary home whose configuration lists the given
+// computers, closed and destroyed at the end of the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <wx/app.h>
+
+#include "app/tw_mainframe.h"
+#include "core/tw_computer.h"
+#include "core/tw_settings.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wx_gui_environment.h"
+
+class FrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!TwWxGuiReady()) {
+            GTEST_SKIP() << "no display";
+        }
+        gSettings = TwSettings();
+    }
+    void TearDown() override {
+        if (frame != nullptr) {
+            frame->Close(true);
+            Settle();
+        }
+        gSettings = saved;
+    }
+
+    // A computer nobody listens for: disabled, so no poller starts for it.
+    static TwComputer Computer(const wxString& name, const wxString& group = {},
+                               bool enabled = true, long port = 1) {
+        TwComputer computer;
+        computer.name = name;
+        computer.group = group;
+        computer.host = "127.0.0.1";
+        computer.port = port;
+        computer.enabled = enabled;
+        return computer;
+    }
+
+    // Stores `computers` (and whatever the test put into gSettings) and
+    // builds the frame over them.
+    MainFrame& Open(const std::vector<TwComputer>& computers) {
+        TwSaveComputers(computers);
+        gSettings.Save();
+        frame = new MainFrame;
+        frame->Show();
+        Settle();
+        return *frame;
+    }
+
+    static void Settle(int rounds = 5) {
+        for (int i = 0; i < rounds; ++i) {
+            wxYield();
+        }
+    }
+
+    TwTempHome home;
+    TwSettings saved = gSettings;
+    MainFrame* frame = nullptr;
+};
