@@ -26,11 +26,10 @@ constexpr char kSchema[] =
 constexpr char kColumns[] =
     "computer,name,project,application,elapsed,cpu_time,completed_at,exit_status,status";
 
-// Statistics keep the planner on the completed_at indexes for the newest-first
-// queries; without them a computer filter sorts every matching row. The limit
-// keeps the analysis short on millions of rows. 0x10002 also analyses tables
+// Keeps the planner's statistics current as the tables grow to millions of
+// rows; the limit keeps each analysis short. 0x10002 also analyses tables
 // without statistics at open where SQLite supports it (3.46 on); older
-// versions analyse only the tables used, which is why Close runs it too.
+// versions analyse only tables the connection has used, hence again at Close.
 constexpr char kOptimizeAtOpen[] = "PRAGMA analysis_limit=400;PRAGMA optimize=0x10002;";
 constexpr char kOptimizeAtClose[] = "PRAGMA optimize;";
 
@@ -79,12 +78,16 @@ bool Run(Statement& statement) {
     return sqlite3_step(*statement) == SQLITE_DONE;
 }
 
-// "?" once per name, or nothing when the list is empty.
+// "?" once per name, or nothing when the list is empty. One name uses the
+// (computer, completed_at) index, which yields its rows newest first. For
+// several names SQLite would gather every row of those computers from that
+// index and sort them all (seconds on a million rows); the "+" keeps it on
+// the completed_at index instead, which it reads newest first up to the limit.
 std::string ComputerFilter(size_t names) {
     if (names == 0) {
         return std::string();
     }
-    std::string filter = " WHERE computer IN (?";
+    std::string filter = names == 1 ? " WHERE computer IN (?" : " WHERE +computer IN (?";
     for (size_t i = 1; i < names; ++i) {
         filter += ",?";
     }
