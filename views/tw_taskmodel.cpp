@@ -177,7 +177,20 @@ TwTaskModel::TwTaskModel() : wxDataViewVirtualListModel(0) {}
 
 TwTaskModel::~TwTaskModel() = default;
 
+TwTaskModel::RowsChange::RowsChange(TwTaskModel& model) : model(model) {
+    if (model.changeDepth++ == 0 && model.onRowsChanging) {
+        model.onRowsChanging();
+    }
+}
+
+TwTaskModel::RowsChange::~RowsChange() {
+    if (--model.changeDepth == 0 && model.onRowsChanged) {
+        model.onRowsChanged();
+    }
+}
+
 void TwTaskModel::Update(std::vector<TwTaskRow>&& tasks) {
+    const RowsChange change(*this);
     const Combine combine = Combine::FromSettings();
     // The groups of this update ("slots") in the order their first task
     // comes, and each task's slot.
@@ -235,6 +248,7 @@ TwGroupNode& TwTaskModel::GroupFor(const wxString& key) {
 }
 
 void TwTaskModel::Reflatten() {
+    const RowsChange change(*this);
     const std::size_t before = rows.size();
     rows.clear();
     for (const std::unique_ptr<TwGroupNode>& group : groups) {
@@ -258,6 +272,7 @@ bool TwTaskModel::ToggleRow(unsigned row) {
     if (row >= rows.size() || rows[row].child >= 0 || rows[row].group->rows.size() <= 1) {
         return false;
     }
+    const RowsChange change(*this);
     rows[row].group->expanded = !rows[row].group->expanded;
     Reflatten();
     return true;

@@ -4,6 +4,7 @@
 // data-view control from a flat list of the visible rows. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -80,6 +81,12 @@ class TwTaskModel : public wxDataViewVirtualListModel {
     // Sorts by a clicked column: the same column again reverses the order.
     void SortBy(int col);
 
+    // Called before an operation changes the visible rows or what they show
+    // (an update, a sort, a fold) and after the control was told, once per
+    // outermost operation: a view keeps its selection through them.
+    std::function<void()> onRowsChanging;
+    std::function<void()> onRowsChanged;
+
     const std::vector<std::unique_ptr<TwGroupNode>>& Groups() const { return groups; }
     const std::vector<FlatRow>& Rows() const { return rows; }
     int SortColumn() const { return sort_column; }
@@ -89,6 +96,18 @@ class TwTaskModel : public wxDataViewVirtualListModel {
     ~TwTaskModel() override;
 
   private:
+    // Brackets a change of the rows with the two hooks above.
+    class RowsChange {
+      public:
+        explicit RowsChange(TwTaskModel& model);
+        ~RowsChange();
+        RowsChange(const RowsChange&) = delete;
+        RowsChange& operator=(const RowsChange&) = delete;
+
+      private:
+        TwTaskModel& model;
+    };
+
     // The group with `key`, created (collapsed, empty) when there is none.
     TwGroupNode& GroupFor(const wxString& key);
     // Removes every group not in `live`.
@@ -100,4 +119,5 @@ class TwTaskModel : public wxDataViewVirtualListModel {
     std::vector<FlatRow> rows;
     int sort_column = -1;  // -1 = none: groups by key, tasks by name
     bool ascending = true;
+    int changeDepth = 0;  // operations under way; the hooks fire at depth 0
 };

@@ -218,6 +218,7 @@ class Sorter {
 }  // namespace
 
 void TwTaskModel::ApplySort() {
+    const RowsChange change(*this);
     // Without a sort column the direction plays no part.
     Sorter sorter(sort_column < 0 || ascending);
     sorter.Sort(groups, sort_column);
@@ -227,6 +228,7 @@ void TwTaskModel::ApplySort() {
 }
 
 void TwTaskModel::SortBy(int col) {
+    const RowsChange change(*this);
     if (col == sort_column) {
         ascending = !ascending;
     } else {

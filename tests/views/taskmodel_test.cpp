@@ -261,4 +261,30 @@ TEST_F(GroupingTest, ReflattenResetsOnCountChangesAndRefreshesOtherwise) {
     ExpectConsistent(*model);
 }
 
+// A view reads the old rows before a change and the new ones after the
+// control was told: once per operation, also when it calls others.
+TEST_F(GroupingTest, RowHooksBracketEachOperationOnce) {
+    ModelPtr model = NewModel();
+    auto* counter = new NotifyCounter;  // owned by the model
+    model->AddNotifier(counter);
+    std::vector<wxString> seen;
+    const auto firstName = [&model] {
+        return model->Rows().empty() ? wxString("-") : model->Rows()[0].group->rows[0].name;
+    };
+    model->onRowsChanging = [&] { seen.push_back("before " + firstName()); };
+    model->onRowsChanged = [&] {
+        seen.push_back(
+            wxString::Format("after %s told %d", firstName(), counter->cleared + counter->changed));
+    };
+
+    model->Update({MakeTask("h", "P", "A", "b"), MakeTask("h", "Q", "A", "a")});
+    model->SortBy(0);
+    model->SortBy(0);
+    EXPECT_FALSE(model->ToggleRow(0));  // a single task: no change, no hooks
+    model->Update({});
+    EXPECT_EQ(seen,
+              (std::vector<wxString>{"before -", "after b told 1", "before b", "after b told 3",
+                                     "before b", "after a told 5", "before a", "after - told 6"}));
+}
+
 }  // namespace
