@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/dataview.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/stopwatch.h>
@@ -399,6 +402,51 @@ TEST_F(TasksViewTest, TheTopRowStaysOnTopThroughUpdatesAndSorts) {
     Update(Spread(310, "z"));
     Settle(200);
     EXPECT_EQ(TopRowOnceAt(0), 0u);
+}
+
+// The page as the user sees it, saved as tasksview.png in the test's
+// working folder (the build folder): group rows in their status colour, a
+// task with the deadline warning in the warning colour.
+TEST_F(TasksViewTest, ScreenshotShowsRowColours) {
+    gSettings.cpu_colours[2] = wxColour(40, 160, 40);
+    std::vector<TwTaskRow> tasks = {Named("a"), Named("b"), MakeTask("late", "P", "app", "x")};
+    tasks[0].status_category = 2;
+    tasks[1].status_category = 2;
+    tasks[0].progress_pct = 40;
+    tasks[1].progress_pct = 60;
+    tasks[2].deadline_warning = true;
+    Update(tasks);
+    Send(wxEVT_DATAVIEW_ITEM_ACTIVATED, 0);  // expanded: header, a, b, late
+    frame->SetSize(wxSize(1270, 300));       // wide enough for the progress bars
+    ASSERT_EQ(ScrollTo(0), 0u);
+    Settle(200);
+
+    wxDataViewCtrl& control = *view->DataView();
+    const wxSize size = control.GetSize();
+    wxBitmap shot(size);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(shot);
+        const wxPoint origin = control.GetScreenPosition();
+        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    }
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {
+        wxImage::AddHandler(new wxPNGHandler);
+    }
+    const wxImage image = shot.ConvertToImage();
+    EXPECT_TRUE(image.SaveFile("tasksview.png", wxBITMAP_TYPE_PNG));
+
+    // Sampled right of the short project texts, inside the first column.
+    const auto colourOfRow = [&](unsigned row) {
+        const wxRect rect = control.GetItemRect(Model().GetItem(row));
+        const int x = 140;
+        const int y = rect.y + rect.height / 2;
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    ASSERT_EQ(Model().GetCount(), 4u);
+    EXPECT_EQ(colourOfRow(0), gSettings.cpu_colours[2]);
+    EXPECT_EQ(colourOfRow(2), gSettings.cpu_colours[2]);
+    EXPECT_EQ(colourOfRow(3), gSettings.warning_colour);
 }
 
 }  // namespace
