@@ -65,8 +65,8 @@ class Statement {
     sqlite3_stmt* stmt = nullptr;
 };
 
-double CutOff(int days) {
-    return static_cast<double>(std::time(nullptr)) - days * 86400.0;
+double CutOff(std::time_t now, int days) {
+    return static_cast<double>(now) - days * 86400.0;
 }
 
 bool Exec(sqlite3* db, const char* sql) {
@@ -230,7 +230,7 @@ int TwHistory::Prune(int days) {
     if (!remove.Prepared()) {
         return 0;
     }
-    sqlite3_bind_double(*remove, 1, CutOff(days));
+    sqlite3_bind_double(*remove, 1, CutOff(clock(), days));
     return Run(remove) ? sqlite3_changes(db) : 0;
 }
 
@@ -238,7 +238,7 @@ int TwHistory::MoveToLongTerm(int days) {
     if (days <= 0 || db == nullptr) {
         return 0;
     }
-    const double cut_off = CutOff(days);
+    const double cut_off = CutOff(clock(), days);
     Statement copy(db, std::string("INSERT OR IGNORE INTO longterm SELECT ") + kColumns +
                            " FROM history WHERE completed_at < ?;");
     if (!copy.Prepared()) {

@@ -4,6 +4,8 @@
 // open connection every operation is a no-op returning 0, empty or false.
 #pragma once
 
+#include <ctime>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -50,6 +52,10 @@ class TwHistory {
     // Tasks in "history" completed at or after since, keyed by computer,
     // U+001F and project.
     std::map<wxString, int> CountSince(double since) const;
+
+    // Whole seconds since 1970 that Prune and MoveToLongTerm count back from;
+    // tests set a fixed time.
+    std::function<std::time_t()> clock = [] { return std::time(nullptr); };
 
   private:
     sqlite3* db = nullptr;

@@ -119,24 +119,20 @@ TEST_F(HistoryTest, CountSinceCountsRecentRowsPerComputerAndProject) {
     EXPECT_EQ(store.Count(), 6);
 }
 
-// Runs check(now) until the clock did not pass a second boundary during it,
-// so the cut-off the store computed is the one the test expected.
+// Runs check on a fresh store whose clock stands still, so the cut-off the
+// store computes is the one the test expects.
 template <class Check>
-void AtSteadySecond(Check check) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const std::time_t now = std::time(nullptr);
-        TwTempHome home;
-        TwHistory store;
-        ASSERT_TRUE(store.Open(wxString((home.Path() / "h.db").string())));
-        check(store, static_cast<double>(now));
-        if (std::time(nullptr) == now) {
-            return;
-        }
-    }
+void AtFixedTime(Check check) {
+    const std::time_t now = 1'700'000'000;
+    TwTempHome home;
+    TwHistory store;
+    store.clock = [now] { return now; };
+    ASSERT_TRUE(store.Open(wxString((home.Path() / "h.db").string())));
+    check(store, static_cast<double>(now));
 }
 
 TEST(HistoryAge, PruneDeletesOnlyRowsBeforeTheCutOff) {
-    AtSteadySecond([](TwHistory& store, double now) {
+    AtFixedTime([](TwHistory& store, double now) {
         const double cut = now - 2 * 86400.0;
         ASSERT_TRUE(store.Insert({MakeRow("c", "older", cut - 1), MakeRow("c", "at", cut),
                                   MakeRow("c", "newer", cut + 1)}));
@@ -149,7 +145,7 @@ TEST(HistoryAge, PruneDeletesOnlyRowsBeforeTheCutOff) {
 }
 
 TEST(HistoryAge, MoveToLongTermCopiesOldRowsOnceAndEmptiesThemFromHistory) {
-    AtSteadySecond([](TwHistory& store, double now) {
+    AtFixedTime([](TwHistory& store, double now) {
         const double cut = now - 86400.0;
         TwHistoryRow already = MakeRow("c", "already", cut - 10);
         ASSERT_TRUE(store.Insert({already}));
