@@ -1,25 +1,79 @@
 #include <wx/menu.h>
+#include <wx/treectrl.h>
 
+#include "app/tw_commandjobs.h"
 #include "app/tw_mainframe.h"
+#include "views/tw_computersview.h"
+#include "views/tw_logview.h"
 
-void MainFrame::OnTaskOp(const std::vector<TwTaskRow>&, const wxString&) {}
+namespace {
 
-void MainFrame::OnProjectOp(const std::vector<TwProjectRow>&, const wxString&) {}
+// Queues the command's jobs on the pollers and tells how many went out.
+void Run(MainFrame& frame, TwCommand command) {
+    const int queued = TwPostJobs(std::move(command.jobs), frame.poller_by_name);
+    const TwCommandSummary summary = command.summary(queued);
+    frame.SetStatusText(summary.status, 1);
+    if (!summary.log.empty())
+        frame.log_view->Append(wxEmptyString, summary.log);
+}
 
-void MainFrame::OnTransferOp(const std::vector<TwTransferRow>&, const wxString&) {}
+// The configured computers inside the computers-tree selection, in list
+// order, disabled ones included (they have no poller).
+std::vector<wxString> IncludedComputers(const MainFrame& frame) {
+    std::vector<wxString> names;
+    for (const TwComputer& computer : frame.computers)
+        if (frame.Includes(computer.name))
+            names.push_back(computer.name);
+    return names;
+}
 
-void MainFrame::OnReportAll() {}
+}  // namespace
 
-void MainFrame::OnBenchmarks() {}
+void MainFrame::OnTaskOp(const std::vector<TwTaskRow>& rows, const wxString& op) {
+    Run(*this, TwTaskCommand(rows, op));
+}
 
-void MainFrame::OnReadConfig() {}
+void MainFrame::OnProjectOp(const std::vector<TwProjectRow>& rows, const wxString& op) {
+    Run(*this, TwProjectCommand(rows, op));
+}
 
-void MainFrame::OnModeChange(int) {}
+void MainFrame::OnTransferOp(const std::vector<TwTransferRow>& rows, const wxString& op) {
+    Run(*this, TwTransferCommand(rows, op));
+}
 
-wxMenu* MainFrame::ModeMenu(int) {
-    return new wxMenu;
+void MainFrame::OnReportAll() {
+    if (report_all_set.empty())
+        return;
+    Run(*this, TwReportAllCommand(report_all_set));
+}
+
+void MainFrame::OnBenchmarks() {
+    Run(*this, TwBenchmarksCommand(IncludedComputers(*this)));
+}
+
+void MainFrame::OnReadConfig() {
+    Run(*this, TwReadConfigCommand(IncludedComputers(*this)));
+}
+
+void MainFrame::OnModeChange(int id) {
+    if (const std::optional<TwModeChoice> choice = TwModeOfId(id))
+        Run(*this, TwModeCommand(*choice, IncludedComputers(*this)));
+}
+
+wxMenu* MainFrame::ModeMenu(int base) {
+    auto* menu = new wxMenu;
+    menu->Append(base, "&Always");
+    menu->Append(base + 1, "&Based on preferences");
+    menu->Append(base + 2, "&Never");
+    return menu;
 }
 
 wxString MainFrame::TargetComputer() {
-    return {};
+    const wxTreeItemId selected = computer_tree->GetSelection();
+    if (selected.IsOk()) {
+        const auto* data = dynamic_cast<TwTreeData*>(computer_tree->GetItemData(selected));
+        if (data && !data->computer.empty())
+            return data->computer;
+    }
+    return computers_view->FirstSelectedName().value_or(wxString());
 }
