@@ -14,22 +14,11 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wx_gui_environment.h"
 
-#if defined(__SANITIZE_THREAD__)
-// GTK, GLib and fontconfig are not built for ThreadSanitizer: their own
-// worker threads show as races inside them as soon as a window is built.
-constexpr bool kTwToolkitRacesShow = true;
-#else
-constexpr bool kTwToolkitRacesShow = false;
-#endif
-
 class FrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!TwWxGuiReady()) {
             GTEST_SKIP() << "no display";
-        }
-        if (kTwToolkitRacesShow) {
-            GTEST_SKIP() << "the toolkit's libraries are not instrumented for ThreadSanitizer";
         }
         gSettings = TwSettings();
     }
