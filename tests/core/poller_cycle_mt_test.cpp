@@ -152,7 +152,8 @@ TEST_F(PollerTest, FinishedTasksAreHandedOnAgainOnceTheirNamesAreForgotten) {
     fake.locked(
         [&] { *state = make_fake_state({.projects = 1, .tasks = 1, .old_results = 5001}); });
     StartPoller(100);
-    ASSERT_TRUE(Snapshot(2));
+    // Two cycles of 5001 records take a while under the sanitizers.
+    ASSERT_TRUE(Snapshot(2, std::chrono::seconds(60)));
     EXPECT_EQ(Snapshot(1)->history.size(), 5001u);
     EXPECT_EQ(Snapshot(2)->history.size(), 5001u);
 }
