@@ -1,0 +1,57 @@
+#include "app/tw_snapshotmerge.h"
+
+#include "app/tw_urlhost.h"
+
+namespace {
+
+template <class Row>
+void Append(std::vector<Row>& to, const std::vector<Row>& rows) {
+    to.insert(to.end(), rows.begin(), rows.end());
+}
+
+void NoteProjectHosts(const std::vector<TwProjectRow>& projects,
+                      std::map<wxString, wxString>& project_by_host) {
+    for (const TwProjectRow& project : projects) {
+        if (project.project.empty()) {
+            continue;
+        }
+        const wxString host = TwUrlHost(project.master_url);
+        if (!host.empty()) {
+            project_by_host[host] = project.project;
+        }
+    }
+}
+
+}  // namespace
+
+TwMergedRows TwMergeSnapshots(const TwSnapshotMap& snapshots,
+                              const std::function<bool(const wxString&)>& includes,
+                              const TwMergeChoice& choice,
+                              std::map<wxString, wxString>& project_by_host) {
+    std::vector<std::pair<const wxString*, const TwSnapshot*>> merged;
+    std::size_t task_count = 0;
+    for (const auto& [name, snapshot] : snapshots) {
+        if (snapshot && includes(name)) {
+            merged.emplace_back(&name, snapshot.get());
+            task_count += snapshot->tasks.size();
+        }
+    }
+    TwMergedRows rows;
+    rows.tasks.reserve(task_count);  // tens of thousands: grow once
+    for (const auto& [name, snapshot] : merged) {
+        ++rows.included;
+        rows.connected += snapshot->connected ? 1 : 0;
+        Append(rows.tasks, snapshot->tasks);
+        NoteProjectHosts(snapshot->projects, project_by_host);
+        Append(rows.projects, snapshot->projects);
+        Append(rows.transfers, snapshot->transfers);
+        if (!choice.message_computer.empty() && *name == choice.message_computer) {
+            Append(rows.messages, snapshot->messages);
+        }
+        Append(rows.notices, snapshot->notices);
+        if (choice.stats) {
+            Append(rows.stats, snapshot->stats);
+        }
+    }
+    return rows;
+}
