@@ -64,7 +64,10 @@ TEST_F(PollerStopTest, DuringALateRequestOfACycleTheClientNeverAnswers) {
     fake.expect([](const FakeRequest& r) { return r.element == "get_notices"; },
                 FakeReply::silence());
     StartPoller(100);
-    std::this_thread::sleep_for(300ms);
+    // Sanitizer builds on a busy machine can take well over 300 ms to get there.
+    for (int i = 0; i < 100 && (Requests().empty() || Requests().back() != "get_notices"); ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
     ASSERT_EQ(Requests().back(), "get_notices");
     ExpectQuickStop();
 }
