@@ -22,10 +22,13 @@
 #include <wx/timer.h>
 #include <wx/treebase.h>
 
+#include "app/tw_historyintake.h"
+#include "app/tw_snapshotmerge.h"
 #include "app/tw_treedata.h"
 #include "core/tw_computer.h"
 #include "core/tw_poller.h"
 #include "core/tw_snapshot.h"
+#include "history/tw_history.h"
 
 class wxMenu;
 class wxMenuItem;
@@ -38,6 +41,7 @@ class LogView;
 class MessagesView;
 class NoticesView;
 class ProjectsView;
+class TwTaskModel;
 class TransfersView;
 
 // Page indexes of the main notebook.
@@ -129,6 +133,9 @@ class MainFrame : public wxFrame {
     wxMenuItem* start_client_item = nullptr;
     wxMenuItem* stop_client_item = nullptr;
     std::set<std::pair<wxString, wxString>> report_all_set;  // (computer, project URL)
+    // The Tasks page's model, which Rebuild feeds; null while page 0 is a
+    // placeholder. The page's view owns it.
+    TwTaskModel* task_model = nullptr;
     ProjectsView* projects_view = nullptr;
     TransfersView* transfers_view = nullptr;
     MessagesView* messages_view = nullptr;
@@ -142,12 +149,15 @@ class MainFrame : public wxFrame {
     int poll_interval = 0;  // ms; 0 or less = by the number of computers
     bool rebuild_pending = false;
     wxTimer rebuild_timer;  // one-shot, 500 ms
+    TwHistory history;      // closed until OpenHistory
     int retention_days = 7;
     std::vector<TwComputer> computers;
     std::vector<std::unique_ptr<TwPoller>> pollers;
     std::map<wxString, TwPoller*> poller_by_name;
     std::map<wxString, wxString> project_by_host;
     std::map<wxString, std::shared_ptr<TwSnapshot>> snapshots;
+    // Finished tasks the store could not take yet, per computer.
+    TwHistoryIntake history_intake;
 
     // What the snapshot calls queued by the running pollers hold weakly:
     // StopPollers (and the frame's end) lets it expire, so a call queued
@@ -166,6 +176,11 @@ class MainFrame : public wxFrame {
     void OnIconize(wxIconizeEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnProjectSelected(wxTreeEvent& event);
+    // Parts of Rebuild (tw_rebuild.cpp).
+    wxString SelectedComputer() const;
+    void ShowReportAll(int count);
+    void FeedPage(int page, TwMergedRows& rows, const wxString& selected_computer, double now);
+    void FeedHistoryPage(int page, double now);
     // Menu actions of this window's own (tw_mainmenu.cpp).
     void BindMenuActions();
     void ShowPage(int page);

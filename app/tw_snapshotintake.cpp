@@ -16,6 +16,11 @@ void MainFrame::OnSnapshot(const wxString& name, std::shared_ptr<TwSnapshot> sna
         log_view->Append(name, snapshot->connected ? wxString("connected")
                                                    : "lost connection: " + snapshot->error);
     }
+    // Stored on arrival, whatever is shown, so no finished task waits on
+    // the tree selection or a restored window.
+    history_intake.Take(name, snapshot->history, [this](const std::vector<TwHistoryRow>& rows) {
+        return history.Insert(rows);
+    });
     snapshots[name] = std::move(snapshot);
     ScheduleRebuild();
 }

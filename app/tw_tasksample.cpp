@@ -1,5 +1,11 @@
 #include "app/tw_tasksample.h"
 
+namespace {
+
+const wxString kReadyToStart = "Ready to start";  // converted once, not per task
+
+}  // namespace
+
 TwTaskSample TwSampleTasks(const std::vector<TwTaskRow>& tasks,
                            const std::vector<TwTransferRow>& transfers, double now) {
     TwTaskSample sample;
@@ -8,7 +14,7 @@ TwTaskSample TwSampleTasks(const std::vector<TwTaskRow>& tasks,
     for (const TwTaskRow& task : tasks) {
         if (task.running) {
             ++sample.running;
-        } else if (task.status == "Ready to start") {
+        } else if (task.status == kReadyToStart) {
             ++sample.ready;
         }
     }
