@@ -14,6 +14,7 @@
 #include "views/tw_messagesview.h"
 #include "views/tw_noticesview.h"
 #include "views/tw_projectsview.h"
+#include "views/tw_tasksview.h"
 #include "views/tw_transfersview.h"
 
 namespace {
@@ -89,7 +90,7 @@ void MainFrame::BuildPanes() {
 void MainFrame::BuildPages() {
     // Pages whose content is not built yet stand as empty panels, so the
     // page indexes hold.
-    wxWindow* tasks_page = new wxPanel(notebook);
+    tasks_view = new TasksView(notebook);
     projects_view = new ProjectsView(notebook);
     transfers_view = new TransfersView(notebook);
     messages_view = new MessagesView(notebook);
@@ -101,7 +102,7 @@ void MainFrame::BuildPages() {
     log_view = new LogView(notebook);
     rules_log_view = new LogView(notebook);
 
-    notebook->AddPage(tasks_page, "Tasks", true);
+    notebook->AddPage(tasks_view, "Tasks", true);
     notebook->AddPage(projects_view, "Projects");
     notebook->AddPage(transfers_view, "Transfers");
     notebook->AddPage(messages_view, "Messages");
@@ -144,6 +145,9 @@ void MainFrame::SplitPanes() {
 }
 
 void MainFrame::SetViewCallbacks() {
+    tasks_view->onCommand = [this](const std::vector<TwTaskRow>& rows, const wxString& op) {
+        OnTaskOp(rows, op);
+    };
     projects_view->onCommand = [this](const std::vector<TwProjectRow>& rows, const wxString& op) {
         OnProjectOp(rows, op);
     };

@@ -41,7 +41,7 @@ class LogView;
 class MessagesView;
 class NoticesView;
 class ProjectsView;
-class TwTaskModel;
+class TasksView;
 class TransfersView;
 
 // Page indexes of the main notebook.
@@ -133,9 +133,10 @@ class MainFrame : public wxFrame {
     wxMenuItem* start_client_item = nullptr;
     wxMenuItem* stop_client_item = nullptr;
     std::set<std::pair<wxString, wxString>> report_all_set;  // (computer, project URL)
-    // The Tasks page's model, which Rebuild feeds; null while page 0 is a
-    // placeholder. The page's view owns it.
-    TwTaskModel* task_model = nullptr;
+    // Task rows of the last rebuild, kept so the next one reuses their texts'
+    // memory instead of allocating tens of thousands of texts again.
+    std::vector<TwTaskRow> spare_tasks;
+    TasksView* tasks_view = nullptr;
     ProjectsView* projects_view = nullptr;
     TransfersView* transfers_view = nullptr;
     MessagesView* messages_view = nullptr;

@@ -21,6 +21,7 @@
 #include "views/tw_noticesview.h"
 #include "views/tw_projectsview.h"
 #include "views/tw_taskmodel.h"
+#include "views/tw_tasksview.h"
 #include "views/tw_transfersview.h"
 
 namespace {
@@ -60,8 +61,8 @@ void MainFrame::Rebuild() {
     }
     choice.stats = page == TwPageGraphs;
     TwMergedRows rows = TwMergeSnapshots(
-        snapshots, [this](const wxString& name) { return Includes(name); }, choice,
-        project_by_host);
+        snapshots, [this](const wxString& name) { return Includes(name); }, choice, project_by_host,
+        std::move(spare_tasks));
     const double now = NowSeconds();
     TwAddTaskSample(task_samples, TwSampleTasks(rows.tasks, rows.transfers, now));
 
@@ -92,6 +93,7 @@ void MainFrame::Rebuild() {
     stop_client_item->Enable(local.stop);
     SetStatusText(TwConnectedText(rows.connected, rows.included), 0);
     SetStatusText(counts, 1);
+    spare_tasks = std::move(rows.tasks);  // the model's previous rows, or copies
 }
 
 void MainFrame::ShowReportAll(int count) {
@@ -106,9 +108,7 @@ void MainFrame::FeedPage(int page, TwMergedRows& rows, const wxString& selected_
                          double now) {
     switch (page) {
         case TwPageTasks:
-            if (task_model != nullptr) {
-                task_model->Update(std::move(rows.tasks));
-            }
+            tasks_view->model->Update(std::move(rows.tasks));
             break;
         case TwPageProjects:
             if (TwProjectCountsDue(counts_time, now)) {

@@ -1,5 +1,7 @@
 #include "app/tw_snapshotmerge.h"
 
+#include <algorithm>
+
 #include "app/tw_urlhost.h"
 
 namespace {
@@ -27,7 +29,8 @@ void NoteProjectHosts(const std::vector<TwProjectRow>& projects,
 TwMergedRows TwMergeSnapshots(const TwSnapshotMap& snapshots,
                               const std::function<bool(const wxString&)>& includes,
                               const TwMergeChoice& choice,
-                              std::map<wxString, wxString>& project_by_host) {
+                              std::map<wxString, wxString>& project_by_host,
+                              std::vector<TwTaskRow> spare_tasks) {
     std::vector<std::pair<const wxString*, const TwSnapshot*>> merged;
     std::size_t task_count = 0;
     for (const auto& [name, snapshot] : snapshots) {
@@ -37,11 +40,13 @@ TwMergedRows TwMergeSnapshots(const TwSnapshotMap& snapshots,
         }
     }
     TwMergedRows rows;
-    rows.tasks.reserve(task_count);  // tens of thousands: grow once
+    rows.tasks = std::move(spare_tasks);
+    rows.tasks.resize(task_count);
+    auto task = rows.tasks.begin();
     for (const auto& [name, snapshot] : merged) {
         ++rows.included;
         rows.connected += snapshot->connected ? 1 : 0;
-        Append(rows.tasks, snapshot->tasks);
+        task = std::copy(snapshot->tasks.begin(), snapshot->tasks.end(), task);
         NoteProjectHosts(snapshot->projects, project_by_host);
         Append(rows.projects, snapshot->projects);
         Append(rows.transfers, snapshot->transfers);

@@ -32,8 +32,11 @@ using TwSnapshotMap = std::map<wxString, std::shared_ptr<TwSnapshot>>;
 
 // Copies the rows of every snapshot whose computer `includes` accepts, in
 // computer-name order, and records each project URL host's project name in
-// `project_by_host` (a later row wins; nothing is ever removed).
+// `project_by_host` (a later row wins; nothing is ever removed). The task
+// rows are copied over those of `spare_tasks`, whose texts' buffers are
+// reused: tens of thousands of tasks then cost no allocation each.
 TwMergedRows TwMergeSnapshots(const TwSnapshotMap& snapshots,
                               const std::function<bool(const wxString&)>& includes,
                               const TwMergeChoice& choice,
-                              std::map<wxString, wxString>& project_by_host);
+                              std::map<wxString, wxString>& project_by_host,
+                              std::vector<TwTaskRow> spare_tasks = {});

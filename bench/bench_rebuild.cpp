@@ -28,7 +28,6 @@
 #include "tests/support/fake_client.h"
 #include "tests/support/fake_state.h"
 #include "tests/support/temp_home.h"
-#include "views/tw_taskmodel.h"
 
 namespace {
 
@@ -143,10 +142,6 @@ int main(int argc, char** argv) {
     }
     TwSaveComputers(computers);
     auto* frame = new MainFrame;
-    wxObjectDataPtr<TwTaskModel> model(new TwTaskModel);
-    if (frame->task_model == nullptr) {
-        frame->task_model = model.get();  // while the page has no view of its own
-    }
     frame->Show();
 
     // Every poller reaches its client within one poll interval (10 s here).
@@ -160,13 +155,18 @@ int main(int argc, char** argv) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("Rebuild/TasksPage", [frame](benchmark::State& state) {
-        frame->notebook->SetSelection(TwPageTasks);
-        for (auto _ : state) {
-            frame->Rebuild();
-        }
-        state.counters["tasks"] = double(ConnectedTasks(*frame));
-    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "Rebuild/TasksPage",
+        [frame](benchmark::State& state) {
+            frame->notebook->SetSelection(TwPageTasks);
+            frame->Rebuild();  // the first one builds every group; measure the steady state
+            for (auto _ : state) {
+                frame->Rebuild();
+            }
+            state.counters["tasks"] = double(ConnectedTasks(*frame));
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

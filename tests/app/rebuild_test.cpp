@@ -10,6 +10,7 @@
 #include "tests/app/frame_fixture.h"
 #include "views/tw_historyview.h"
 #include "views/tw_taskmodel.h"
+#include "views/tw_tasksview.h"
 
 namespace {
 
@@ -22,11 +23,8 @@ class RebuildTest : public FrameTest {
         main.StopPollers();
         Settle();
         main.snapshots.clear();
-        main.task_model = model.get();
         return main;
     }
-
-    wxObjectDataPtr<TwTaskModel> model{new TwTaskModel};
 
     static std::shared_ptr<TwSnapshot> Snapshot(const wxString& computer, int tasks,
                                                 int ready_to_report,
@@ -85,7 +83,7 @@ class RebuildTest : public FrameTest {
 
     std::size_t TaskRows() const {
         std::size_t tasks = 0;
-        for (const auto& group : model->Groups()) {
+        for (const auto& group : frame->tasks_view->model->Groups()) {
             tasks += group->rows.size();
         }
         return tasks;
