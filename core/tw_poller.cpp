@@ -33,13 +33,22 @@ void TwPoller::Start() {
 }
 
 void TwPoller::RequestStop() {
-    stop.exchange(true);
+    {
+        // Raised under the lock, so a pause that has just found no stop is
+        // already waiting when the signal comes.
+        std::lock_guard lock(mutex);
+        stop.exchange(true);
+    }
+    wake.notify_all();
     client.interrupt();
 }
 
 void TwPoller::Post(Job job) {
-    std::lock_guard lock(mutex);
-    commands.push_back(std::move(job));
+    {
+        std::lock_guard lock(mutex);
+        commands.push_back(std::move(job));
+    }
+    wake.notify_all();
 }
 
 std::string TwPoller::Password() const {
@@ -115,16 +124,11 @@ void TwPoller::NotConnected() {
 }
 
 void TwPoller::Wait(int steps, int step_ms, bool wake_for_jobs) {
-    for (int i = 0; i < steps && !stop; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
-        if (wake_for_jobs && HasJobs())
-            return;
-    }
-}
-
-bool TwPoller::HasJobs() {
-    std::lock_guard lock(mutex);
-    return !commands.empty();
+    if (steps <= 0)
+        return;
+    std::unique_lock lock(mutex);
+    wake.wait_for(lock, std::chrono::milliseconds(int64_t(steps) * step_ms),
+                  [&] { return stop || (wake_for_jobs && !commands.empty()); });
 }
 
 void TwStopPollers(std::vector<std::unique_ptr<TwPoller>>& pollers) {

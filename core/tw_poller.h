@@ -15,6 +15,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,8 +41,11 @@ class TwPoller {
     int interval_ms = 0;  // pause between cycles; 0 or less: none
     int offset_ms = 0;    // wait before the first connect
     std::atomic<bool> stop{false};
-    std::mutex mutex;           // guards commands and nothing else
+    std::mutex mutex;           // guards commands; a pause waits on it
     std::vector<Job> commands;  // jobs for the next cycle, oldest first
+    // Ends a pause early: signalled by Post and RequestStop. Hundreds of
+    // pollers waking every few steps to look cost more CPU than their polls.
+    std::condition_variable wake;
     // The connection; the poller thread's alone, but for RequestStop's interrupt.
     RPC_CLIENT client;
     std::thread thread;
@@ -73,9 +77,8 @@ class TwPoller {
     // Hands over a "not connected" snapshot and waits 5 seconds.
     void NotConnected();
     // Waits `steps` times `step_ms`, less when stop is raised or, with
-    // `wake_for_jobs`, when a job is queued.
+    // `wake_for_jobs`, when a job is queued: the wait ends at once then.
     void Wait(int steps, int step_ms, bool wake_for_jobs);
-    bool HasJobs();
 };
 
 // Stops every poller at once: raises all stop flags, then destroys them all.

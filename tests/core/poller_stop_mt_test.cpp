@@ -16,8 +16,8 @@ using namespace std::chrono_literals;
 
 class PollerStopTest : public PollerTest {
   protected:
-    // Idle waits go in steps of 100 ms; the rest of the bound is slack for
-    // sanitizer builds on a busy machine.
+    // Idle waits end at once on a stop; the bound is slack for sanitizer
+    // builds on a busy machine.
     static constexpr auto kStopBound = 250ms;
 
     // Destroys the poller, expecting it gone within the bound and no snapshot
@@ -108,7 +108,6 @@ TEST_F(PollerStopTest, ManyIdlePollersStopTogether) {
     for (int i = 0; i < 100 && connected < kPollers; ++i)
         std::this_thread::sleep_for(50ms);
     ASSERT_EQ(connected, kPollers);
-    // One after another each would wait for its own 100 ms step: 0.8 s on average.
     const auto stopping = Clock::now();
     TwStopPollers(pollers);
     EXPECT_LT(Clock::now() - stopping, 400ms);

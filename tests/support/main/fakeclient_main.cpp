@@ -1,8 +1,11 @@
 // tarnwick-fakeclient: serves N fake clients on consecutive loopback ports until
 // interrupted, each with a generated client state of its own that its commands change.
-//   tarnwick-fakeclient [--count N] [--base-port P] [--password TEXT]
+// The last --silent N of them accept connections but never answer.
+//   tarnwick-fakeclient [--count N] [--base-port P] [--password TEXT] [--silent N]
 //                       [--projects N] [--tasks N] [--transfers N] [--old-results N]
 //                       [--messages N] [--notices N] [--days N]
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,7 @@ namespace {
 struct Arguments {
     int count = 1;
     int base_port = 31416;
+    int silent = 0;
     std::string password;
     FakeStateCounts state;
 };
@@ -50,6 +54,8 @@ bool parse_arguments(int argc, char** argv, Arguments& args) {
             args.count = std::atoi(argv[i + 1]);
         } else if (!std::strcmp(argv[i], "--base-port")) {
             args.base_port = std::atoi(argv[i + 1]);
+        } else if (!std::strcmp(argv[i], "--silent")) {
+            args.silent = std::atoi(argv[i + 1]);
         } else if (!std::strcmp(argv[i], "--password")) {
             args.password = argv[i + 1];
         } else if (int* count = state_count(args.state, argv[i])) {
@@ -58,8 +64,17 @@ bool parse_arguments(int argc, char** argv, Arguments& args) {
             return false;
         }
     }
-    return argc % 2 == 1 && args.count > 0 && args.base_port > 0 &&
+    return argc % 2 == 1 && args.count > 0 && args.silent >= 0 && args.base_port > 0 &&
            args.base_port + args.count - 1 <= 65535;
+}
+
+// Many clients need more descriptors than the usual soft limit of 1024.
+void raise_open_file_limit() {
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 }  // namespace
@@ -68,12 +83,13 @@ int main(int argc, char** argv) {
     Arguments args;
     if (!parse_arguments(argc, argv, args)) {
         std::fprintf(stderr,
-                     "usage: %s [--count N] [--base-port P] [--password TEXT] [--projects N]\n"
-                     "       [--tasks N] [--transfers N] [--old-results N] [--messages N]\n"
-                     "       [--notices N] [--days N]\n",
+                     "usage: %s [--count N] [--base-port P] [--password TEXT] [--silent N]\n"
+                     "       [--projects N] [--tasks N] [--transfers N] [--old-results N]\n"
+                     "       [--messages N] [--notices N] [--days N]\n",
                      argv[0]);
         return 2;
     }
+    raise_open_file_limit();
     // Block the stop signals before the serving thread starts, so only sigwait sees them.
     sigset_t stop;
     sigemptyset(&stop);
@@ -95,6 +111,8 @@ int main(int argc, char** argv) {
         state->domain_name = host;
         serve_fake_state(*client, state);
         serve_fake_commands(*client, state, std::make_shared<FakeControl>(make_fake_control()));
+        if (i >= args.count - args.silent)
+            client->set_mode(FakeMode::silent);
     }
     std::printf("serving %d fake clients on 127.0.0.1:%d-%d\n", args.count, args.base_port,
                 args.base_port + args.count - 1);
