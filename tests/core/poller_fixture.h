@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/tw_poller.h"
@@ -84,6 +85,20 @@ class PollerTest : public ::testing::Test {
         for (const FakeRequest& request : fake.requests())
             elements.push_back(request.element);
         return elements;
+    }
+
+    // Waits until the latest request is `element`, up to `timeout`; false when
+    // it did not come (a busy machine may take long to get there).
+    bool WaitForRequest(const std::string& element,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        const auto give_up = Clock::now() + timeout;
+        while (Clock::now() < give_up) {
+            const auto requests = Requests();
+            if (!requests.empty() && requests.back() == element)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
     }
 
     std::unique_ptr<TwPoller> poller;

@@ -54,7 +54,7 @@ TEST_F(PollerStopTest, DuringTheBackOff) {
 TEST_F(PollerStopTest, DuringTheAuthorisationTheClientNeverAnswers) {
     fake.set_mode(FakeMode::silent);
     StartPoller(100);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(WaitForRequest("auth1"));
     ASSERT_EQ(Requests(), std::vector<std::string>{"auth1"});
     ExpectQuickStop();
 }
@@ -64,11 +64,7 @@ TEST_F(PollerStopTest, DuringALateRequestOfACycleTheClientNeverAnswers) {
     fake.expect([](const FakeRequest& r) { return r.element == "get_notices"; },
                 FakeReply::silence());
     StartPoller(100);
-    // Sanitizer builds on a busy machine can take well over 300 ms to get there.
-    for (int i = 0; i < 100 && (Requests().empty() || Requests().back() != "get_notices"); ++i) {
-        std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_EQ(Requests().back(), "get_notices");
+    ASSERT_TRUE(WaitForRequest("get_notices"));
     ExpectQuickStop();
 }
 
