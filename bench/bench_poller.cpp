@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/tw_mainframe.h"
 #include "core/tw_poller.h"
 
 extern char** environ;
@@ -147,20 +148,14 @@ struct Tally {
     std::atomic<int64_t> task_rows{0};
 };
 
-// The interval the program chooses for `n` enabled computers when none is set.
-int automaticInterval(int n) {
-    if (n <= 16)
-        return 2000;
-    if (n <= 64)
-        return 5000;
-    if (n <= 256)
-        return 10000;
-    return 20000;
+// The interval the program chooses for this many computers when none is set.
+int automaticInterval() {
+    return TwPollInterval(0, kClients);
 }
 
 // One poller per client, started with the program's interval and staggered offsets.
 std::vector<std::unique_ptr<TwPoller>> startPollers(int base_port, Tally& tally) {
-    const int interval = automaticInterval(kClients);
+    const int interval = automaticInterval();
     std::vector<std::unique_ptr<TwPoller>> pollers;
     for (int k = 0; k < kClients; ++k) {
         auto poller = std::make_unique<TwPoller>();
@@ -169,7 +164,7 @@ std::vector<std::unique_ptr<TwPoller>> startPollers(int base_port, Tally& tally)
         poller->computer.port = base_port + k;
         poller->computer.password = kPassword;
         poller->interval_ms = interval;
-        poller->offset_ms = kClients == 1 ? 0 : int(int64_t(interval) * k / kClients);
+        poller->offset_ms = TwStartOffset(interval, k, kClients);
         poller->callback = [&tally](std::shared_ptr<TwSnapshot> snapshot) {
             tally.snapshots.fetch_add(1, std::memory_order_relaxed);
             if (!snapshot->connected)
@@ -220,7 +215,7 @@ bool soak(const Options& options) {
     // Each poller's first cycle, with the whole state and every message, falls
     // within the first interval; the cost after it is that of the steady state.
     const auto run = std::chrono::milliseconds(options.seconds * 1000);
-    const auto first_cycles = std::chrono::milliseconds(automaticInterval(kClients) + 2000);
+    const auto first_cycles = std::chrono::milliseconds(automaticInterval() + 2000);
     const bool steady_part = run >= 2 * first_cycles;
     Reading steady;
     if (steady_part) {
@@ -257,7 +252,7 @@ bool stopWithSilentClients(const Options& options) {
     auto pollers = startPollers(options.base_port, tally);
     // Past the last start offset every silent client's poller has sent its first
     // request, which then waits for the receive time-out (longer than this).
-    std::this_thread::sleep_for(std::chrono::milliseconds(automaticInterval(kClients) + 2000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(automaticInterval() + 2000));
     const double stop = timedStop(pollers);
     std::printf("stop of %d pollers, %d clients silent: %.3f s (goal: under %.0f s, %s)\n",
                 kClients, kSilentClients, stop, kStopGoalSeconds, verdict(stop < kStopGoalSeconds));
