@@ -1,8 +1,11 @@
 // The main window as it stands after start: title, panes, pages and status bar.
+#include <sys/resource.h>
+
 #include <wx/notebook.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 
+#include "app/tw_app.h"
 #include "tests/app/frame_fixture.h"
 
 namespace {
@@ -45,6 +48,54 @@ TEST_F(MainFrameTest, SidebarSettingSplitsTheInnerPane) {
     EXPECT_TRUE(main.inner_splitter->IsSplit());
     EXPECT_EQ(main.inner_splitter->GetWindow1(), main.project_book);
     EXPECT_EQ(main.inner_splitter->GetWindow2(), main.notebook);
+}
+
+TEST_F(MainFrameTest, StoredSizeOnlyWhenLargeEnough) {
+    const struct {
+        int width;
+        int height;
+        wxSize size;
+    } cases[] = {{200, 400, {1400, 760}}, {400, 150, {1400, 760}}, {900, 600, {900, 600}}};
+    for (const auto& c : cases) {
+        gSettings.window_width = c.width;
+        gSettings.window_height = c.height;
+        MainFrame& main = Open({Computer("idle", "", false)});
+        EXPECT_EQ(main.GetSize(), c.size) << c.width << "x" << c.height;
+        main.Destroy();
+        frame = nullptr;
+        Settle();
+    }
+}
+
+TEST(FileLimit, RaisedToTheHardLimit) {
+    ASSERT_TRUE(TwRaiseFileLimit());
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    EXPECT_EQ(limit.rlim_cur, limit.rlim_max);
+}
+
+TEST(PollInterval, ByComputerCountUnlessSet) {
+    const struct {
+        int setting;
+        int enabled;
+        int interval;
+    } cases[] = {{0, 0, 2000},      {0, 16, 2000},   {0, 17, 5000},   {0, 64, 5000},
+                 {0, 65, 10000},    {0, 256, 10000}, {0, 257, 20000}, {-5, 300, 20000},
+                 {1000, 300, 1000}, {50, 1, 50}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TwPollInterval(c.setting, c.enabled), c.interval)
+            << c.setting << " " << c.enabled;
+    }
+    const struct {
+        int interval;
+        int k;
+        int n;
+        int offset;
+    } offsets[] = {{2000, 0, 1, 0},    {5000, 0, 17, 0},     {5000, 1, 17, 294},
+                   {5000, 2, 17, 588}, {5000, 16, 17, 4705}, {20000, 99999, 100000, 19999}};
+    for (const auto& c : offsets) {
+        EXPECT_EQ(TwStartOffset(c.interval, c.k, c.n), c.offset) << c.k << "/" << c.n;
+    }
 }
 
 }  // namespace
