@@ -13,6 +13,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr const char* kPassword = "pw";
+// What a user may wait for a stop; sanitizer builds on a busy machine run
+// several times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto kStopBound = std::chrono::seconds(3);
+#else
+constexpr auto kStopBound = std::chrono::seconds(1);
+#endif
 
 class PollersTest : public FrameTest {
   protected:
@@ -96,7 +103,7 @@ TEST_F(PollersTest, CloseStoresGeometryAndStopsQuicklyDespiteASilentClient) {
     main.Close(true);
     const auto took = Clock::now() - start;
     frame = nullptr;
-    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_LT(took, kStopBound);
     Settle();
     TwSettings stored;
     stored.Load();
@@ -121,7 +128,7 @@ TEST_F(PollersTest, ManyComputersSomeSilentStopUnderASecond) {
 
     const auto start = Clock::now();
     main.StopPollers();
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(Clock::now() - start, kStopBound);
     EXPECT_TRUE(main.pollers.empty());
     EXPECT_TRUE(main.poller_by_name.empty());
 }
