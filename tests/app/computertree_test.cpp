@@ -95,8 +95,18 @@ TEST_F(ComputerTreeTest, ProjectSidebarFollowsTheNames) {
         row.project = name;
         return row;
     };
-    main.RefreshProjectTree({project("Rosetta"), project(""), project("Einstein")},
-                            {task("Asteroids"), task("Rosetta")});
+    // The side bar follows the rows of the snapshots, through the rebuild.
+    auto feed = [&](std::vector<TwProjectRow> projects, std::vector<TwTaskRow> tasks) {
+        auto snapshot = std::make_shared<TwSnapshot>();
+        snapshot->connected = true;
+        snapshot->projects = std::move(projects);
+        snapshot->tasks = std::move(tasks);
+        main.snapshots["box"] = snapshot;
+        main.Rebuild();
+        Settle();
+    };
+    feed({project("Rosetta"), project(""), project("Einstein")},
+         {task("Asteroids"), task("Rosetta")});
     EXPECT_EQ(Outline(tree, tree.GetRootItem()), "All projects(Asteroids,Einstein,Rosetta)");
     main.project_tree->SelectItem(Find(tree, tree.GetRootItem(), "Einstein"));
     EXPECT_EQ(main.selected_project, "Einstein");
@@ -104,12 +114,12 @@ TEST_F(ComputerTreeTest, ProjectSidebarFollowsTheNames) {
     EXPECT_FALSE(main.IncludesProject("Rosetta"));
 
     // The chosen project stays chosen while it is listed.
-    main.RefreshProjectTree({project("Einstein"), project("Milkyway")}, {});
+    feed({project("Einstein"), project("Milkyway")}, {});
     EXPECT_EQ(main.selected_project, "Einstein");
     EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Einstein");
 
     // Once gone, "All projects" is chosen.
-    main.RefreshProjectTree({project("Milkyway")}, {});
+    feed({project("Milkyway")}, {});
     EXPECT_EQ(main.selected_project, "");
     EXPECT_EQ(tree.GetSelection(), main.all_projects_item);
     EXPECT_TRUE(main.IncludesProject("anything"));
