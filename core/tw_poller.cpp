@@ -126,9 +126,18 @@ void TwPoller::NotConnected() {
 void TwPoller::Wait(int steps, int step_ms, bool wake_for_jobs) {
     if (steps <= 0)
         return;
+    using Clock = std::chrono::steady_clock;
+    const std::chrono::milliseconds step(step_ms);
+    const auto start = Clock::now();
     std::unique_lock lock(mutex);
-    wake.wait_for(lock, std::chrono::milliseconds(int64_t(steps) * step_ms),
-                  [&] { return stop || (wake_for_jobs && !commands.empty()); });
+    if (!wake.wait_until(lock, start + steps * step,
+                         [&] { return stop || (wake_for_jobs && !commands.empty()); }) ||
+        stop)
+        return;
+    // A job came: the rest of its step lets the jobs posted with it join the
+    // same cycle, as a pause looking every step would have.
+    const auto steps_begun = (Clock::now() - start) / step + 1;
+    wake.wait_until(lock, start + steps_begun * step, [&] { return stop.load(); });
 }
 
 void TwStopPollers(std::vector<std::unique_ptr<TwPoller>>& pollers) {

@@ -77,7 +77,7 @@ class TwPoller {
     // Hands over a "not connected" snapshot and waits 5 seconds.
     void NotConnected();
     // Waits `steps` times `step_ms`, less when stop is raised or, with
-    // `wake_for_jobs`, when a job is queued: the wait ends at once then.
+    // `wake_for_jobs`, when a job is queued: then at the end of that step.
     void Wait(int steps, int step_ms, bool wake_for_jobs);
 };
 
