@@ -64,22 +64,6 @@ class CommandsFrameTest : public FrameTest {
         return {entries.front().at(1), entries.front().at(2)};
     }
 
-    // The tree item whose text is `text`, searched under `parent`.
-    wxTreeItemId TreeItem(const wxString& text, wxTreeItemId parent = {}) {
-        wxTreeCtrl& tree = *frame->computer_tree;
-        if (!parent.IsOk())
-            parent = tree.GetRootItem();
-        wxTreeItemIdValue cookie;
-        for (auto item = tree.GetFirstChild(parent, cookie); item.IsOk();
-             item = tree.GetNextChild(parent, cookie)) {
-            if (tree.GetItemText(item) == text)
-                return item;
-            if (auto found = TreeItem(text, item); found.IsOk())
-                return found;
-        }
-        return {};
-    }
-
     FakeComputers fakes;
 };
 

@@ -11,22 +11,6 @@ namespace {
 
 class CommandsTargetTest : public FrameTest {
   protected:
-    // The tree item whose text is `text`, searched under `parent`.
-    wxTreeItemId TreeItem(const wxString& text, wxTreeItemId parent = {}) {
-        wxTreeCtrl& tree = *frame->computer_tree;
-        if (!parent.IsOk())
-            parent = tree.GetRootItem();
-        wxTreeItemIdValue cookie;
-        for (auto item = tree.GetFirstChild(parent, cookie); item.IsOk();
-             item = tree.GetNextChild(parent, cookie)) {
-            if (tree.GetItemText(item) == text)
-                return item;
-            if (auto found = TreeItem(text, item); found.IsOk())
-                return found;
-        }
-        return {};
-    }
-
     // Shows the computers on the "Computers" page and selects the given lines.
     void SelectLines(std::initializer_list<long> lines) {
         ComputersView& view = *frame->computers_view;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/treectrl.h>
 
 #include "app/tw_mainframe.h"
 #include "core/tw_computer.h"
@@ -51,6 +52,22 @@ class FrameTest : public ::testing::Test {
         frame->Show();
         Settle();
         return *frame;
+    }
+
+    // The computers-tree item whose text is `text`, searched under `parent`.
+    wxTreeItemId TreeItem(const wxString& text, wxTreeItemId parent = {}) {
+        wxTreeCtrl& tree = *frame->computer_tree;
+        if (!parent.IsOk())
+            parent = tree.GetRootItem();
+        wxTreeItemIdValue cookie;
+        for (auto item = tree.GetFirstChild(parent, cookie); item.IsOk();
+             item = tree.GetNextChild(parent, cookie)) {
+            if (tree.GetItemText(item) == text)
+                return item;
+            if (auto found = TreeItem(text, item); found.IsOk())
+                return found;
+        }
+        return {};
     }
 
     static void Settle(int rounds = 5) {
