@@ -28,6 +28,8 @@
 #include "tests/support/fake_client.h"
 #include "tests/support/fake_state.h"
 #include "tests/support/temp_home.h"
+#include "views/tw_taskmodel.h"
+#include "views/tw_tasksview.h"
 
 namespace {
 
@@ -164,6 +166,8 @@ int main(int argc, char** argv) {
                 frame->Rebuild();
             }
             state.counters["tasks"] = double(ConnectedTasks(*frame));
+            state.counters["groups"] = double(frame->tasks_view->model->Groups().size());
+            state.counters["rows"] = double(frame->tasks_view->model->Rows().size());
         })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "core/tw_settings.h"
+#include "views/tw_tasksort.h"
 #include "views/tw_taskswap.h"
 
 const wxString kTwMixed = "(mixed)";
@@ -80,14 +81,22 @@ void BuildKey(wxString& key, const TwTaskRow& task, std::size_t position, const 
     }
 }
 
+// The tasks at `positions` of a list, in that order.
+struct Members {
+    const std::vector<TwTaskRow>& tasks;
+    std::span<const std::uint32_t> positions;
+
+    const TwTaskRow& operator[](std::size_t i) const { return tasks[positions[i]]; }
+    std::size_t size() const { return positions.size(); }
+};
+
 // The first task's text of a field; "(mixed)" when the field is not part of
 // the key and another task's text differs.
-const wxString& DisplayText(const std::vector<TwTaskRow>& tasks, wxString TwTaskRow::*field,
-                            bool inKey) {
-    const wxString& first = tasks.front().*field;
+const wxString& DisplayText(const Members& members, wxString TwTaskRow::*field, bool inKey) {
+    const wxString& first = members[0].*field;
     if (!inKey) {
-        for (std::size_t i = 1; i < tasks.size(); ++i) {
-            if (tasks[i].*field != first) {
+        for (std::size_t i = 1; i < members.size(); ++i) {
+            if (members[i].*field != first) {
                 return kTwMixed;
             }
         }
@@ -95,45 +104,59 @@ const wxString& DisplayText(const std::vector<TwTaskRow>& tasks, wxString TwTask
     return first;
 }
 
-double Average(const std::vector<TwTaskRow>& tasks, double TwTaskRow::*field) {
+double Average(const Members& members, double TwTaskRow::*field) {
     double sum = 0;
-    for (const TwTaskRow& task : tasks) {
-        sum += task.*field;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        sum += members[i].*field;
     }
-    return sum / static_cast<double>(tasks.size());
+    return sum / static_cast<double>(members.size());
 }
 
-double EarliestDeadline(const std::vector<TwTaskRow>& tasks) {
+double EarliestDeadline(const Members& members) {
     double earliest = 0;
-    for (const TwTaskRow& task : tasks) {
-        if (task.deadline > 0 && (earliest == 0 || task.deadline < earliest)) {
-            earliest = task.deadline;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const double deadline = members[i].deadline;
+        if (deadline > 0 && (earliest == 0 || deadline < earliest)) {
+            earliest = deadline;
         }
     }
     return earliest;
 }
 
-// Swaps the tasks at `positions` into the group's rows; `tasks` receives
-// the group's old rows in their place.
-void TakeTasks(TwGroupNode& group, std::vector<TwTaskRow>& tasks,
-               std::span<const std::uint32_t> positions) {
-    if (group.rows.capacity() < positions.size()) {
-        std::vector<TwTaskRow>(positions.size()).swap(group.rows);
-    } else {
-        group.rows.resize(positions.size());
+bool AnyDeadlineWarning(const Members& members) {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (members[i].deadline_warning) {
+            return true;
+        }
     }
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        TwSwapTasks(group.rows[i], tasks[positions[i]]);
-    }
+    return false;
+}
+
+void Summarise(TwGroupNode& group, const Members& members, const Combine& combine) {
+    const TwTaskRow& first = members[0];
+    group.computer = DisplayText(members, &TwTaskRow::computer, combine.computer);
+    group.project = DisplayText(members, &TwTaskRow::project, combine.project);
+    group.application = DisplayText(members, &TwTaskRow::application, combine.application);
+    group.status = DisplayText(members, &TwTaskRow::status, combine.status);
+    group.gpu = first.gpu;
+    group.status_category = first.status_category;
+    group.deadline_warning = AnyDeadlineWarning(members);
+    group.cpu_pct = Average(members, &TwTaskRow::cpu_pct);
+    group.elapsed = Average(members, &TwTaskRow::elapsed);
+    group.cpu_time = Average(members, &TwTaskRow::cpu_time);
+    group.time_left = Average(members, &TwTaskRow::time_left);
+    group.progress_pct = Average(members, &TwTaskRow::progress_pct);
+    group.cpus = Average(members, &TwTaskRow::cpus);
+    group.deadline = EarliestDeadline(members);
 }
 
 // The positions of each slot's tasks, slot after slot, each slot's in list
 // order; slot k's run starts at offsets[k].
-struct Members {
+struct Slots {
     std::vector<std::uint32_t> offsets;
     std::vector<std::uint32_t> positions;
 
-    Members(const std::vector<std::uint32_t>& slotOf, std::size_t slots)
+    Slots(const std::vector<std::uint32_t>& slotOf, std::size_t slots)
         : offsets(slots + 1, 0), positions(slotOf.size()) {
         for (const std::uint32_t slot : slotOf) {
             ++offsets[slot + 1];
@@ -151,24 +174,18 @@ struct Members {
     }
 };
 
-void Summarise(TwGroupNode& group, const Combine& combine) {
-    const std::vector<TwTaskRow>& tasks = group.rows;
-    const TwTaskRow& first = tasks.front();
-    group.computer = DisplayText(tasks, &TwTaskRow::computer, combine.computer);
-    group.project = DisplayText(tasks, &TwTaskRow::project, combine.project);
-    group.application = DisplayText(tasks, &TwTaskRow::application, combine.application);
-    group.status = DisplayText(tasks, &TwTaskRow::status, combine.status);
-    group.gpu = first.gpu;
-    group.status_category = first.status_category;
-    group.deadline_warning = std::any_of(
-        tasks.begin(), tasks.end(), [](const TwTaskRow& task) { return task.deadline_warning; });
-    group.cpu_pct = Average(tasks, &TwTaskRow::cpu_pct);
-    group.elapsed = Average(tasks, &TwTaskRow::elapsed);
-    group.cpu_time = Average(tasks, &TwTaskRow::cpu_time);
-    group.time_left = Average(tasks, &TwTaskRow::time_left);
-    group.progress_pct = Average(tasks, &TwTaskRow::progress_pct);
-    group.cpus = Average(tasks, &TwTaskRow::cpus);
-    group.deadline = EarliestDeadline(tasks);
+// Swaps the members into the group's rows in `order` (indexes into the
+// members); `tasks` receives the group's old rows in their place.
+void TakeTasks(TwGroupNode& group, std::vector<TwTaskRow>& tasks, const Members& members,
+               std::span<const std::uint32_t> order) {
+    if (group.rows.capacity() < order.size()) {
+        std::vector<TwTaskRow>(order.size()).swap(group.rows);
+    } else {
+        group.rows.resize(order.size());
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        TwSwapTasks(group.rows[i], tasks[members.positions[order[i]]]);
+    }
 }
 
 }  // namespace
@@ -194,31 +211,33 @@ void TwTaskModel::Update(std::vector<TwTaskRow>&& tasks) {
     const Combine combine = Combine::FromSettings();
     // The groups of this update ("slots") in the order their first task
     // comes, and each task's slot.
+    ++updates;
     std::vector<TwGroupNode*> live;
     std::vector<std::uint32_t> slotOf(tasks.size());
-    std::unordered_map<std::wstring_view, std::uint32_t> slotByKey;
     wxString key;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         BuildKey(key, tasks[i], i, combine);
-        const auto found = slotByKey.find(ViewOf(key));
-        if (found != slotByKey.end()) {
-            slotOf[i] = found->second;
-            continue;
+        KeyEntry& entry = EntryFor(key);
+        if (entry.update != updates) {
+            entry.update = updates;
+            entry.slot = static_cast<std::uint32_t>(live.size());
+            live.push_back(entry.group);
         }
-        slotOf[i] = static_cast<std::uint32_t>(live.size());
-        live.push_back(&GroupFor(key));
-        if (combine.Any()) {  // otherwise every key is new
-            slotByKey.emplace(ViewOf(live.back()->key), slotOf[i]);
-        }
+        slotOf[i] = entry.slot;
     }
     DropGroupsExcept(live);
 
-    const Members members(slotOf, live.size());
+    // Each group's tasks go straight to their places in the sort order, so
+    // that the rows are never moved twice.
+    const Slots slots(slotOf, live.size());
+    TwTaskOrder order(sort_column, ascending);
     for (std::size_t slot = 0; slot < live.size(); ++slot) {
-        TakeTasks(*live[slot], tasks, members.Of(slot));
-        Summarise(*live[slot], combine);
+        const Members members{tasks, slots.Of(slot)};
+        Summarise(*live[slot], members, combine);
+        TakeTasks(*live[slot], tasks, members,
+                  order.RowOrder(*live[slot], tasks, members.positions));
     }
-    ApplySort();
+    order.SortGroups(groups);
     Reflatten();
 }
 
@@ -236,15 +255,14 @@ void TwTaskModel::DropGroupsExcept(std::vector<TwGroupNode*> live) {
     groups.swap(kept);
 }
 
-TwGroupNode& TwTaskModel::GroupFor(const wxString& key) {
+TwTaskModel::KeyEntry& TwTaskModel::EntryFor(const wxString& key) {
     const auto found = by_key.find(ViewOf(key));
     if (found != by_key.end()) {
-        return *found->second;
+        return found->second;
     }
     TwGroupNode& group = *groups.emplace_back(std::make_unique<TwGroupNode>());
     group.key = key;
-    by_key.emplace(ViewOf(group.key), &group);
-    return group;
+    return by_key.emplace(ViewOf(group.key), KeyEntry{&group}).first->second;
 }
 
 void TwTaskModel::Reflatten() {

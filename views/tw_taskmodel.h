@@ -4,6 +4,7 @@
 // data-view control from a flat list of the visible rows. GUI thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -108,16 +109,25 @@ class TwTaskModel : public wxDataViewVirtualListModel {
         TwTaskModel& model;
     };
 
-    // The group with `key`, created (collapsed, empty) when there is none.
-    TwGroupNode& GroupFor(const wxString& key);
+    // A group under a view of its own key, which lives as long as it, with
+    // the last update that met the key and the group's slot in it.
+    struct KeyEntry {
+        TwGroupNode* group = nullptr;
+        std::uint64_t update = 0;
+        std::uint32_t slot = 0;
+    };
+
+    // The entry of the group with `key`, created (collapsed, empty) when
+    // there is none.
+    KeyEntry& EntryFor(const wxString& key);
     // Removes every group not in `live`.
     void DropGroupsExcept(std::vector<TwGroupNode*> live);
 
     std::vector<std::unique_ptr<TwGroupNode>> groups;  // in display order
-    // Each group under a view of its own key, which lives as long as it.
-    std::unordered_map<std::wstring_view, TwGroupNode*> by_key;
+    std::unordered_map<std::wstring_view, KeyEntry> by_key;
     std::vector<FlatRow> rows;
     int sort_column = -1;  // -1 = none: groups by key, tasks by name
     bool ascending = true;
-    int changeDepth = 0;  // operations under way; the hooks fire at depth 0
+    int changeDepth = 0;        // operations under way; the hooks fire at depth 0
+    std::uint64_t updates = 0;  // calls of Update so far
 };

@@ -1,25 +1,13 @@
 // The order of the task model's groups and of the tasks inside each group.
+#include "views/tw_tasksort.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "core/tw_settings.h"
-#include "views/tw_taskmodel.h"
 #include "views/tw_taskswap.h"
 
 namespace {
-
-// One item's place in an order, computed once per sort: a number (values
-// that are not numbers before all others), then a text compared without
-// regard to case (folded once per sort), then `tie` ascending and
-// case-sensitive whatever the direction. Plain pointers keep it cheap to
-// move while sorting.
-struct SortEntry {
-    double number = 0;
-    const wxString* folded = nullptr;
-    const wxString* tie = nullptr;
-    std::uint32_t index = 0;
-};
 
 int CompareNumbers(double a, double b) {
     const bool aNan = std::isnan(a);
@@ -29,23 +17,6 @@ int CompareNumbers(double a, double b) {
     }
     return (a > b) - (a < b);
 }
-
-// A strict weak order for every value: descending mirrors the value
-// comparison only, so ties still fall to `tie` ascending.
-struct EntryOrder {
-    bool ascending;
-
-    bool operator()(const SortEntry& a, const SortEntry& b) const {
-        int order = CompareNumbers(a.number, b.number);
-        if (order == 0) {
-            order = a.folded->compare(*b.folded);
-        }
-        if (order != 0) {
-            return ascending ? order < 0 : order > 0;
-        }
-        return a.tie->compare(*b.tie) < 0;
-    }
-};
 
 // The value compared for columns 3 to 8.
 template <class Item>
@@ -97,13 +68,6 @@ const wxString& TextOfGroup(const TwGroupNode& group, int col) {
     }
 }
 
-// An item's sort values for one column: the number compared, or the text
-// compared without regard to case (empty for columns without a key).
-struct SortValue {
-    double number = 0;
-    const wxString* text = &kNoText;
-};
-
 // True when every task of the group has the same text in the column: its
 // display text is not "(mixed)". The tasks then tie, and only their names
 // order them, whatever their texts are.
@@ -121,109 +85,158 @@ const wxString& TieOf(const std::unique_ptr<TwGroupNode>& group) {
     return group->key;
 }
 
-// Moves `from` into `to` without copying texts.
-void Take(TwTaskRow& to, TwTaskRow& from) {
-    TwSwapTasks(to, from);
+void Exchange(TwTaskRow& a, TwTaskRow& b) {
+    TwSwapTasks(a, b);
 }
-void Take(std::unique_ptr<TwGroupNode>& to, std::unique_ptr<TwGroupNode>& from) {
-    to = std::move(from);
+void Exchange(std::unique_ptr<TwGroupNode>& a, std::unique_ptr<TwGroupNode>& b) {
+    a.swap(b);
 }
 
-// Sorts lists of groups or tasks by one column, keeping its buffers from
-// one list to the next.
-class Sorter {
-  public:
-    explicit Sorter(bool ascending) : order_{ascending} {}
-
-    template <class Item>
-    void Sort(std::vector<Item>& items, int col) {
-        if (items.size() < 2) {
-            return;
-        }
-        FillEntries(items, col);
-        if (std::is_sorted(entries_.begin(), entries_.end(), order_)) {
-            return;  // the usual case for a list that was sorted before
-        }
-        std::sort(entries_.begin(), entries_.end(), order_);
-        std::vector<Item> sorted(items.size());
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            Take(sorted[i], items[entries_[i].index]);
-        }
-        items.swap(sorted);
-    }
-
-  private:
-    template <class Item>
-    void FillEntries(const std::vector<Item>& items, int col) {
-        entries_.resize(items.size());
-        folded_.clear();
-        folded_.reserve(items.size());  // entries point into it
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const SortValue value = ValueOf(items[i], col);
-            entries_[i] = {value.number, &kNoText, &TieOf(items[i]), static_cast<std::uint32_t>(i)};
-            entries_[i].folded = Folded(*value.text);
+// Rearranges `items` so that slot k receives the item at `from[k]`,
+// following each cycle of the permutation with swaps; `from` is spent.
+template <class Item>
+void Permute(std::vector<Item>& items, std::vector<std::uint32_t>& from) {
+    constexpr std::uint32_t kDone = UINT32_MAX;
+    for (std::size_t start = 0; start < items.size(); ++start) {
+        std::size_t slot = start;
+        while (from[slot] != kDone) {
+            const std::uint32_t source = from[slot];
+            from[slot] = kDone;
+            if (source == start) {
+                break;
+            }
+            Exchange(items[slot], items[source]);
+            slot = source;
         }
     }
-
-    // The text in lower case; the text itself when lowering changes nothing.
-    const wxString* Folded(const wxString& text) {
-        const bool lower = std::all_of(text.wx_str(), text.wx_str() + text.length(), [](wchar_t c) {
-            return c < 0x80 && !(c >= 'A' && c <= 'Z');
-        });
-        return lower ? &text : &folded_.emplace_back(text.Lower());
-    }
-
-    SortValue ValueOf(const TwTaskRow& task, int col) {
-        if (col >= 3 && col <= 8) {
-            return {NumberOf(task, col), &kNoText};
-        }
-        if (col == static_cast<int>(TwTaskModel::kStatusColumn)) {
-            return {RankOf(task.status), &kNoText};
-        }
-        return {0, &TextOf(task, col)};
-    }
-
-    // A group's Name column orders by the number of its tasks.
-    SortValue ValueOf(const std::unique_ptr<TwGroupNode>& group, int col) {
-        if (col >= 3 && col <= 8) {
-            return {NumberOf(*group, col), &kNoText};
-        }
-        if (col == 2) {
-            return {static_cast<double>(group->rows.size()), &kNoText};
-        }
-        if (col == static_cast<int>(TwTaskModel::kStatusColumn)) {
-            return {RankOf(group->status), &kNoText};
-        }
-        return {0, &TextOfGroup(*group, col)};
-    }
-
-    // Neighbouring tasks mostly share their status: the last rank is kept.
-    double RankOf(const wxString& status) {
-        if (!rankedAny_ || status != lastStatus_) {
-            lastStatus_ = status;
-            lastRank_ = gSettings.StatusRank(status);
-            rankedAny_ = true;
-        }
-        return lastRank_;
-    }
-
-    const EntryOrder order_;
-    std::vector<SortEntry> entries_;
-    std::vector<wxString> folded_;  // lower-case texts of a text column
-    bool rankedAny_ = false;
-    wxString lastStatus_;
-    int lastRank_ = 0;
-};
+}
 
 }  // namespace
 
+TwTaskOrder::TwTaskOrder(int column, bool ascending)
+    // Without a sort column the direction plays no part.
+    : column_(column), ascending_(column < 0 || ascending) {}
+
+// A strict weak order for every value: descending mirrors the value
+// comparison only, so ties still fall to `tie` ascending.
+bool TwTaskOrder::Less(const Entry& a, const Entry& b) const {
+    int order = CompareNumbers(a.number, b.number);
+    if (order == 0) {
+        order = a.folded->compare(*b.folded);
+    }
+    if (order != 0) {
+        return ascending_ ? order < 0 : order > 0;
+    }
+    return a.tie->compare(*b.tie) < 0;
+}
+
+template <class At>
+bool TwTaskOrder::Order(std::size_t count, int column, At at) {
+    entries_.resize(count);
+    folded_.clear();
+    folded_.reserve(count);  // entries point into it
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& item = at(i);
+        const Value value = ValueOf(item, column);
+        entries_[i] = {value.number, Folded(*value.text), &TieOf(item),
+                       static_cast<std::uint32_t>(i)};
+    }
+    const auto less = [this](const Entry& a, const Entry& b) { return Less(a, b); };
+    if (std::is_sorted(entries_.begin(), entries_.end(), less)) {
+        return false;  // the usual case for a list that was sorted before
+    }
+    std::sort(entries_.begin(), entries_.end(), less);
+    return true;
+}
+
+template <class Item>
+void TwTaskOrder::SortInPlace(std::vector<Item>& items, int column) {
+    if (items.size() < 2 ||
+        !Order(items.size(), column, [&items](std::size_t i) -> const Item& { return items[i]; })) {
+        return;
+    }
+    order_.resize(entries_.size());
+    std::transform(entries_.begin(), entries_.end(), order_.begin(),
+                   [](const Entry& entry) { return entry.index; });
+    Permute(items, order_);
+}
+
+void TwTaskOrder::SortGroups(std::vector<std::unique_ptr<TwGroupNode>>& groups) {
+    SortInPlace(groups, column_);
+}
+
+void TwTaskOrder::SortRows(TwGroupNode& group) {
+    SortInPlace(group.rows, RowColumn(group));
+}
+
+std::span<const std::uint32_t> TwTaskOrder::RowOrder(const TwGroupNode& group,
+                                                     const std::vector<TwTaskRow>& tasks,
+                                                     std::span<const std::uint32_t> positions) {
+    order_.resize(positions.size());
+    if (positions.size() < 2 ||
+        !Order(positions.size(), RowColumn(group),
+               [&](std::size_t i) -> const TwTaskRow& { return tasks[positions[i]]; })) {
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            order_[i] = static_cast<std::uint32_t>(i);
+        }
+    } else {
+        std::transform(entries_.begin(), entries_.end(), order_.begin(),
+                       [](const Entry& entry) { return entry.index; });
+    }
+    return order_;
+}
+
+int TwTaskOrder::RowColumn(const TwGroupNode& group) const {
+    return SharesColumnText(group, column_) ? -1 : column_;
+}
+
+// The text in lower case; the text itself when lowering changes nothing.
+const wxString* TwTaskOrder::Folded(const wxString& text) {
+    const bool lower = std::all_of(text.wx_str(), text.wx_str() + text.length(),
+                                   [](wchar_t c) { return c < 0x80 && !(c >= 'A' && c <= 'Z'); });
+    return lower ? &text : &folded_.emplace_back(text.Lower());
+}
+
+TwTaskOrder::Value TwTaskOrder::ValueOf(const TwTaskRow& task, int column) {
+    if (column >= 3 && column <= 8) {
+        return {NumberOf(task, column), &kNoText};
+    }
+    if (column == static_cast<int>(TwTaskModel::kStatusColumn)) {
+        return {RankOf(task.status), &kNoText};
+    }
+    return {0, &TextOf(task, column)};
+}
+
+// A group's Name column orders by the number of its tasks.
+TwTaskOrder::Value TwTaskOrder::ValueOf(const std::unique_ptr<TwGroupNode>& group, int column) {
+    if (column >= 3 && column <= 8) {
+        return {NumberOf(*group, column), &kNoText};
+    }
+    if (column == 2) {
+        return {static_cast<double>(group->rows.size()), &kNoText};
+    }
+    if (column == static_cast<int>(TwTaskModel::kStatusColumn)) {
+        return {RankOf(group->status), &kNoText};
+    }
+    return {0, &TextOfGroup(*group, column)};
+}
+
+// Neighbouring tasks mostly share their status: the last rank is kept.
+double TwTaskOrder::RankOf(const wxString& status) {
+    if (!rankedAny_ || status != lastStatus_) {
+        lastStatus_ = status;
+        lastRank_ = gSettings.StatusRank(status);
+        rankedAny_ = true;
+    }
+    return lastRank_;
+}
+
 void TwTaskModel::ApplySort() {
     const RowsChange change(*this);
-    // Without a sort column the direction plays no part.
-    Sorter sorter(sort_column < 0 || ascending);
-    sorter.Sort(groups, sort_column);
+    TwTaskOrder order(sort_column, ascending);
+    order.SortGroups(groups);
     for (const std::unique_ptr<TwGroupNode>& group : groups) {
-        sorter.Sort(group->rows, SharesColumnText(*group, sort_column) ? -1 : sort_column);
+        order.SortRows(*group);
     }
 }
 

@@ -191,4 +191,88 @@ TEST_F(SortTest, NotANumberSortsFirstAscendingAndLastDescending) {
     }
 }
 
+// Every group in order with its summary and its tasks in order.
+std::vector<wxString> Layout(const TwTaskModel& model) {
+    std::vector<wxString> layout;
+    for (const auto& group : model.Groups()) {
+        wxString line = group->key + "|" + group->computer + "|" + group->project + "|" +
+                        group->application + "|" + group->status +
+                        wxString::Format(
+                            "|%d %d %d|%g %g %g %g %g %g %g|", group->gpu, group->deadline_warning,
+                            group->status_category, group->cpu_pct, group->elapsed, group->cpu_time,
+                            group->time_left, group->progress_pct, group->deadline, group->cpus);
+        for (const TwTaskRow& task : group->rows) {
+            line += task.computer + "/" + task.name + wxString::Format(" %g;", task.cpu_pct);
+        }
+        layout.push_back(line);
+    }
+    return layout;
+}
+
+// Tasks of three computers, two projects, two applications and three
+// statuses with few distinct values, so that every column has ties. Names
+// are unique but not in list order; `seed` varies the values.
+std::vector<TwTaskRow> Mixture(unsigned seed, int first, int count) {
+    std::mt19937 random(seed);
+    const char* statuses[] = {"Running", "Ready to start", "running"};
+    std::vector<TwTaskRow> tasks;
+    for (int i = first; i < first + count; ++i) {
+        TwTaskRow task = MakeTask(wxString::Format("h%d", i % 3), i % 4 < 2 ? "Alpha" : "beta",
+                                  i % 5 < 3 ? "A" : "a", wxString::Format("t%03d", i * 37 % 101),
+                                  statuses[random() % 3]);
+        task.cpu_pct = random() % 3;
+        task.elapsed = random() % 3;
+        task.time_left = random() % 3;
+        task.progress_pct = random() % 3;
+        task.deadline = random() % 3;
+        task.cpus = random() % 2;
+        task.gpu = random() % 2 == 0;
+        task.deadline_warning = random() % 5 == 0;
+        task.status_category = static_cast<int>(random() % 9);
+        tasks.push_back(task);
+    }
+    return tasks;
+}
+
+// An update into a sorted model sorts the tasks as it groups them; it must
+// give what sorting the same groups afterwards gives, also when the groups
+// and values change from one update to the next.
+TEST_F(SortTest, SortingWhileGroupingMatchesSortingAfterwards) {
+    const struct {
+        bool computer, project, application, status;
+    } combines[] = {{true, true, true, true},
+                    {false, true, true, true},
+                    {false, false, true, false},
+                    {false, false, false, false}};
+    for (const auto& combine : combines) {
+        SetCombine(combine.computer, combine.project, combine.application, combine.status);
+        for (int col = -1; col < static_cast<int>(TwTaskModel::kColumnCount); ++col) {
+            for (const bool ascending : {true, false}) {
+                if (col < 0 && !ascending) {
+                    continue;
+                }
+                const auto sort = [&](TwTaskModel& model) {
+                    if (col >= 0) {
+                        model.SortBy(col);
+                        if (!ascending) {
+                            model.SortBy(col);
+                        }
+                    }
+                };
+                ModelPtr whileGrouping = NewModel();
+                sort(*whileGrouping);
+                whileGrouping->Update(Mixture(1, 0, 60));
+                whileGrouping->Update(Mixture(2, 20, 60));
+                ModelPtr afterwards = NewModel();
+                afterwards->Update(Mixture(2, 20, 60));
+                sort(*afterwards);
+                EXPECT_EQ(Layout(*whileGrouping), Layout(*afterwards))
+                    << "column " << col << (ascending ? " ascending" : " descending")
+                    << ", combine " << combine.computer << combine.project << combine.application
+                    << combine.status;
+            }
+        }
+    }
+}
+
 }  // namespace
