@@ -33,13 +33,23 @@ TwMergedRows TwMergeSnapshots(const TwSnapshotMap& snapshots,
                               std::vector<TwTaskRow> spare_tasks) {
     std::vector<std::pair<const wxString*, const TwSnapshot*>> merged;
     std::size_t task_count = 0;
+    std::size_t project_count = 0;
+    std::size_t transfer_count = 0;
+    std::size_t notice_count = 0;
     for (const auto& [name, snapshot] : snapshots) {
         if (snapshot && includes(name)) {
             merged.emplace_back(&name, snapshot.get());
             task_count += snapshot->tasks.size();
+            project_count += snapshot->projects.size();
+            transfer_count += snapshot->transfers.size();
+            notice_count += snapshot->notices.size();
         }
     }
     TwMergedRows rows;
+    // Growing the lists row by row would copy every row again on each step.
+    rows.projects.reserve(project_count);
+    rows.transfers.reserve(transfer_count);
+    rows.notices.reserve(notice_count);
     rows.tasks = std::move(spare_tasks);
     rows.tasks.resize(task_count);
     auto task = rows.tasks.begin();

@@ -177,7 +177,7 @@ struct Slots {
 // Swaps the members into the group's rows in `order` (indexes into the
 // members); `tasks` receives the group's old rows in their place.
 void TakeTasks(TwGroupNode& group, std::vector<TwTaskRow>& tasks, const Members& members,
-               std::span<const std::uint32_t> order) {
+               const std::vector<std::uint32_t>& order) {
     if (group.rows.capacity() < order.size()) {
         std::vector<TwTaskRow>(order.size()).swap(group.rows);
     } else {
@@ -212,18 +212,20 @@ void TwTaskModel::Update(std::vector<TwTaskRow>&& tasks) {
     // The groups of this update ("slots") in the order their first task
     // comes, and each task's slot.
     ++updates;
-    std::vector<TwGroupNode*> live;
+    std::vector<KeyEntry*> live;
     std::vector<std::uint32_t> slotOf(tasks.size());
+    entry_at.resize(tasks.size());
     wxString key;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         BuildKey(key, tasks[i], i, combine);
-        KeyEntry& entry = EntryFor(key);
+        KeyEntry& entry = EntryAt(i, key);
         if (entry.update != updates) {
             entry.update = updates;
             entry.slot = static_cast<std::uint32_t>(live.size());
-            live.push_back(entry.group);
+            live.push_back(&entry);
         }
         slotOf[i] = entry.slot;
+        entry_at[i] = &entry;
     }
     DropGroupsExcept(live);
 
@@ -232,27 +234,40 @@ void TwTaskModel::Update(std::vector<TwTaskRow>&& tasks) {
     const Slots slots(slotOf, live.size());
     TwTaskOrder order(sort_column, ascending);
     for (std::size_t slot = 0; slot < live.size(); ++slot) {
+        TwGroupNode& group = *live[slot]->group;
         const Members members{tasks, slots.Of(slot)};
-        Summarise(*live[slot], members, combine);
-        TakeTasks(*live[slot], tasks, members,
-                  order.RowOrder(*live[slot], tasks, members.positions));
+        Summarise(group, members, combine);
+        order.RowOrder(group, tasks, members.positions, live[slot]->order);
+        TakeTasks(group, tasks, members, live[slot]->order);
     }
     order.SortGroups(groups);
     Reflatten();
 }
 
-void TwTaskModel::DropGroupsExcept(std::vector<TwGroupNode*> live) {
-    std::sort(live.begin(), live.end());
+void TwTaskModel::DropGroupsExcept(const std::vector<KeyEntry*>& live) {
+    std::vector<const TwGroupNode*> kept_groups(live.size());
+    std::transform(live.begin(), live.end(), kept_groups.begin(),
+                   [](const KeyEntry* entry) { return entry->group; });
+    std::sort(kept_groups.begin(), kept_groups.end());
     std::vector<std::unique_ptr<TwGroupNode>> kept;
     kept.reserve(live.size());
     for (std::unique_ptr<TwGroupNode>& group : groups) {
-        if (std::binary_search(live.begin(), live.end(), group.get())) {
+        if (std::binary_search(kept_groups.begin(), kept_groups.end(), group.get())) {
             kept.push_back(std::move(group));
         } else {
             by_key.erase(ViewOf(group->key));
         }
     }
     groups.swap(kept);
+}
+
+TwTaskModel::KeyEntry& TwTaskModel::EntryAt(std::size_t position, const wxString& key) {
+    // Every entry of the last update lives until this update drops groups.
+    KeyEntry* last = entry_at[position];
+    if (last != nullptr && ViewOf(last->group->key) == ViewOf(key)) {
+        return *last;
+    }
+    return EntryFor(key);
 }
 
 TwTaskModel::KeyEntry& TwTaskModel::EntryFor(const wxString& key) {
@@ -262,7 +277,7 @@ TwTaskModel::KeyEntry& TwTaskModel::EntryFor(const wxString& key) {
     }
     TwGroupNode& group = *groups.emplace_back(std::make_unique<TwGroupNode>());
     group.key = key;
-    return by_key.emplace(ViewOf(group.key), KeyEntry{&group}).first->second;
+    return by_key.emplace(ViewOf(group.key), KeyEntry{&group, 0, 0, {}}).first->second;
 }
 
 void TwTaskModel::Reflatten() {

@@ -110,21 +110,30 @@ class TwTaskModel : public wxDataViewVirtualListModel {
     };
 
     // A group under a view of its own key, which lives as long as it, with
-    // the last update that met the key and the group's slot in it.
+    // what the last update that met the key left: its number, the group's
+    // slot in it and the order of its tasks (indexes into its tasks in list
+    // order). The next update's list mostly holds the same tasks in the
+    // same order, so it tries these first.
     struct KeyEntry {
         TwGroupNode* group = nullptr;
         std::uint64_t update = 0;
         std::uint32_t slot = 0;
+        std::vector<std::uint32_t> order;
     };
 
+    // The entry of the task at `position` with `key`: the one the task at
+    // that position had in the last update when the key matches, else the
+    // one found by key, else a new one with a new (collapsed, empty) group.
+    KeyEntry& EntryAt(std::size_t position, const wxString& key);
     // The entry of the group with `key`, created (collapsed, empty) when
     // there is none.
     KeyEntry& EntryFor(const wxString& key);
     // Removes every group not in `live`.
-    void DropGroupsExcept(std::vector<TwGroupNode*> live);
+    void DropGroupsExcept(const std::vector<KeyEntry*>& live);
 
     std::vector<std::unique_ptr<TwGroupNode>> groups;  // in display order
     std::unordered_map<std::wstring_view, KeyEntry> by_key;
+    std::vector<KeyEntry*> entry_at;  // each list position's in the last update
     std::vector<FlatRow> rows;
     int sort_column = -1;  // -1 = none: groups by key, tasks by name
     bool ascending = true;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <string_view>
 
 #include "core/tw_settings.h"
 #include "views/tw_taskswap.h"
@@ -16,6 +18,16 @@ int CompareNumbers(double a, double b) {
         return static_cast<int>(bNan) - static_cast<int>(aNan);
     }
     return (a > b) - (a < b);
+}
+
+// wxString::compare's order, inlined: the sorts compare tens of thousands of
+// texts, most of them the one empty text of columns without a text.
+int CompareTexts(const wxString& a, const wxString& b) {
+    if (&a == &b) {
+        return 0;
+    }
+    return std::wstring_view(a.wx_str(), a.length())
+        .compare(std::wstring_view(b.wx_str(), b.length()));
 }
 
 // The value compared for columns 3 to 8.
@@ -122,43 +134,44 @@ TwTaskOrder::TwTaskOrder(int column, bool ascending)
 bool TwTaskOrder::Less(const Entry& a, const Entry& b) const {
     int order = CompareNumbers(a.number, b.number);
     if (order == 0) {
-        order = a.folded->compare(*b.folded);
+        order = CompareTexts(*a.folded, *b.folded);
     }
     if (order != 0) {
         return ascending_ ? order < 0 : order > 0;
     }
-    return a.tie->compare(*b.tie) < 0;
+    return CompareTexts(*a.tie, *b.tie) < 0;
 }
 
 template <class At>
-bool TwTaskOrder::Order(std::size_t count, int column, At at) {
-    entries_.resize(count);
+bool TwTaskOrder::Arrange(std::vector<std::uint32_t>& order, int column, At at) {
+    entries_.resize(order.size());
     folded_.clear();
-    folded_.reserve(count);  // entries point into it
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto& item = at(i);
+    folded_.reserve(order.size());  // entries point into it
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto& item = at(order[i]);
         const Value value = ValueOf(item, column);
-        entries_[i] = {value.number, Folded(*value.text), &TieOf(item),
-                       static_cast<std::uint32_t>(i)};
+        entries_[i] = {value.number, Folded(*value.text), &TieOf(item), order[i]};
     }
     const auto less = [this](const Entry& a, const Entry& b) { return Less(a, b); };
     if (std::is_sorted(entries_.begin(), entries_.end(), less)) {
         return false;  // the usual case for a list that was sorted before
     }
     std::sort(entries_.begin(), entries_.end(), less);
+    std::transform(entries_.begin(), entries_.end(), order.begin(),
+                   [](const Entry& entry) { return entry.index; });
     return true;
 }
 
 template <class Item>
 void TwTaskOrder::SortInPlace(std::vector<Item>& items, int column) {
-    if (items.size() < 2 ||
-        !Order(items.size(), column, [&items](std::size_t i) -> const Item& { return items[i]; })) {
+    if (items.size() < 2) {
         return;
     }
-    order_.resize(entries_.size());
-    std::transform(entries_.begin(), entries_.end(), order_.begin(),
-                   [](const Entry& entry) { return entry.index; });
-    Permute(items, order_);
+    order_.resize(items.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    if (Arrange(order_, column, [&items](std::uint32_t i) -> const Item& { return items[i]; })) {
+        Permute(items, order_);
+    }
 }
 
 void TwTaskOrder::SortGroups(std::vector<std::unique_ptr<TwGroupNode>>& groups) {
@@ -169,21 +182,15 @@ void TwTaskOrder::SortRows(TwGroupNode& group) {
     SortInPlace(group.rows, RowColumn(group));
 }
 
-std::span<const std::uint32_t> TwTaskOrder::RowOrder(const TwGroupNode& group,
-                                                     const std::vector<TwTaskRow>& tasks,
-                                                     std::span<const std::uint32_t> positions) {
-    order_.resize(positions.size());
-    if (positions.size() < 2 ||
-        !Order(positions.size(), RowColumn(group),
-               [&](std::size_t i) -> const TwTaskRow& { return tasks[positions[i]]; })) {
-        for (std::size_t i = 0; i < order_.size(); ++i) {
-            order_[i] = static_cast<std::uint32_t>(i);
-        }
-    } else {
-        std::transform(entries_.begin(), entries_.end(), order_.begin(),
-                       [](const Entry& entry) { return entry.index; });
+void TwTaskOrder::RowOrder(const TwGroupNode& group, const std::vector<TwTaskRow>& tasks,
+                           std::span<const std::uint32_t> positions,
+                           std::vector<std::uint32_t>& order) {
+    if (order.size() != positions.size()) {
+        order.resize(positions.size());
+        std::iota(order.begin(), order.end(), 0);
     }
-    return order_;
+    Arrange(order, RowColumn(group),
+            [&](std::uint32_t i) -> const TwTaskRow& { return tasks[positions[i]]; });
 }
 
 int TwTaskOrder::RowColumn(const TwGroupNode& group) const {

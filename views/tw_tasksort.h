@@ -22,11 +22,11 @@ class TwTaskOrder {
     // Orders the group's tasks; needs the group's summary.
     void SortRows(TwGroupNode& group);
     // The order in which the tasks at `positions` of `tasks` stand in
-    // `group` (its summary already set from them): indexes into
-    // `positions`, valid until the next call.
-    std::span<const std::uint32_t> RowOrder(const TwGroupNode& group,
-                                            const std::vector<TwTaskRow>& tasks,
-                                            std::span<const std::uint32_t> positions);
+    // `group` (its summary already set from them), as indexes into
+    // `positions`. `order` comes in holding a guess, such as the order of
+    // the group's last update: kept when it is right, else replaced.
+    void RowOrder(const TwGroupNode& group, const std::vector<TwTaskRow>& tasks,
+                  std::span<const std::uint32_t> positions, std::vector<std::uint32_t>& order);
 
   private:
     // One item's place in the order, computed once per sort: a number
@@ -44,10 +44,10 @@ class TwTaskOrder {
         const wxString* text = nullptr;
     };
 
-    // Fills the entries of `count` items, item i given by `at(i)`; false
-    // when they are in order already.
+    // Rearranges `order`, indexes of items given by `at(index)`, into the
+    // sort order; false when it was in order already.
     template <class At>
-    bool Order(std::size_t count, int column, At at);
+    bool Arrange(std::vector<std::uint32_t>& order, int column, At at);
     template <class Item>
     void SortInPlace(std::vector<Item>& items, int column);
     // The column a group's tasks are ordered by.

@@ -266,10 +266,16 @@ TEST_F(SortTest, SortingWhileGroupingMatchesSortingAfterwards) {
                 ModelPtr afterwards = NewModel();
                 afterwards->Update(Mixture(2, 20, 60));
                 sort(*afterwards);
-                EXPECT_EQ(Layout(*whileGrouping), Layout(*afterwards))
-                    << "column " << col << (ascending ? " ascending" : " descending")
-                    << ", combine " << combine.computer << combine.project << combine.application
-                    << combine.status;
+                const auto where = [&] {
+                    return wxString::Format("column %d %s, combine %d%d%d%d", col,
+                                            ascending ? "ascending" : "descending",
+                                            combine.computer, combine.project, combine.application,
+                                            combine.status);
+                };
+                EXPECT_EQ(Layout(*whileGrouping), Layout(*afterwards)) << where();
+                // The same list again, as most updates bring it.
+                whileGrouping->Update(Mixture(2, 20, 60));
+                EXPECT_EQ(Layout(*whileGrouping), Layout(*afterwards)) << where();
             }
         }
     }
