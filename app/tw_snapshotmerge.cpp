@@ -61,7 +61,7 @@ TwMergedRows TwMergeSnapshots(const TwSnapshotMap& snapshots,
         Append(rows.projects, snapshot->projects);
         Append(rows.transfers, snapshot->transfers);
         if (!choice.message_computer.empty() && *name == choice.message_computer) {
-            Append(rows.messages, snapshot->messages);
+            Append(rows.messages, snapshot->messages.rows());
         }
         Append(rows.notices, snapshot->notices);
         if (choice.stats) {

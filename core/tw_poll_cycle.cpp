@@ -121,7 +121,7 @@ void TwPollCycle::CheckMessageNumbers(RPC_CLIENT& client) {
     check_message_numbers_ = false;
     int highest = 0;
     if (message_seqno_ > 0 && client.get_message_count(highest) == 0 && highest < message_seqno_) {
-        kept_messages_.clear();
+        kept_messages_ = {};
         message_seqno_ = 0;
     }
 }
@@ -131,16 +131,36 @@ void TwPollCycle::PollMessages(RPC_CLIENT& client, TwSnapshot& snapshot) {
         CheckMessageNumbers(client);
     MESSAGES messages;
     if (client.get_messages(message_seqno_, messages, false) == 0) {
+        std::vector<TwMessageRow> fresh;
+        // Rows are not cheap to move: their strings copy.
+        fresh.reserve(messages.messages.size());
         for (const MESSAGE* message : messages.messages) {
             if (message->seqno <= message_seqno_)
                 continue;
-            kept_messages_.push_back(TwBuildMessageRow(*message, computer_));
+            fresh.push_back(TwBuildMessageRow(*message, computer_));
             message_seqno_ = message->seqno;
         }
-        while (kept_messages_.size() > kMaxMessages)
-            kept_messages_.pop_front();
+        if (!fresh.empty())
+            KeepMessages(std::move(fresh));
     }
-    snapshot.messages.assign(kept_messages_.begin(), kept_messages_.end());
+    snapshot.messages = kept_messages_;
+}
+
+void TwPollCycle::KeepMessages(std::vector<TwMessageRow> fresh) {
+    const std::vector<TwMessageRow>& kept = kept_messages_.rows();
+    if (kept.empty() && fresh.size() <= kMaxMessages) {
+        kept_messages_ = std::move(fresh);
+        return;
+    }
+    const size_t total = kept.size() + fresh.size();
+    const size_t dropped = total > kMaxMessages ? total - kMaxMessages : 0;
+    std::vector<TwMessageRow> messages;
+    messages.reserve(total - dropped);
+    if (dropped < kept.size())
+        messages.insert(messages.end(), kept.begin() + ptrdiff_t(dropped), kept.end());
+    const size_t fresh_dropped = dropped > kept.size() ? dropped - kept.size() : 0;
+    messages.insert(messages.end(), fresh.begin() + ptrdiff_t(fresh_dropped), fresh.end());
+    kept_messages_ = std::move(messages);
 }
 
 void TwPollCycle::PollStatistics(RPC_CLIENT& client, TwSnapshot& snapshot) {

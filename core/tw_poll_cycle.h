@@ -4,7 +4,6 @@
 // poller thread; survives reconnects.
 #pragma once
 
-#include <deque>
 #include <set>
 #include <vector>
 
@@ -48,6 +47,8 @@ class TwPollCycle {
     void PollVersion(RPC_CLIENT& client, TwSnapshot& snapshot);
     // Forgets the taken messages when the client numbers them from the start again.
     void CheckMessageNumbers(RPC_CLIENT& client);
+    // The kept messages followed by `fresh`, without the oldest beyond kMaxMessages.
+    void KeepMessages(std::vector<TwMessageRow> fresh);
     // Drops the CPU samples of tasks the client no longer lists.
     void ForgetGoneTasks(const std::vector<RESULT*>& results);
 
@@ -61,7 +62,7 @@ class TwPollCycle {
     int stats_age_ = 9999;
     int message_seqno_ = 0;  // highest message number taken
     bool check_message_numbers_ = false;
-    std::deque<TwMessageRow> kept_messages_;  // oldest first
+    TwSharedRows<TwMessageRow> kept_messages_;  // oldest first, at most kMaxMessages
     std::set<wxString> sent_results_;
     std::vector<TwStatSeries> kept_stats_;
 };

@@ -10,6 +10,8 @@
 
 #include <wx/string.h>
 
+#include "core/tw_sharedrows.h"
+
 // Status category of a task: indexes the nine CPU and nine GPU row colours.
 enum TwStatusCategory : int {
     TwCategoryUploadDownload = 0,
@@ -156,8 +158,8 @@ struct TwSnapshot {
     std::vector<TwTaskRow> tasks;
     std::vector<TwProjectRow> projects;
     std::vector<TwTransferRow> transfers;
-    std::vector<TwMessageRow> messages;  // kept messages, oldest first
-    std::vector<TwHistoryRow> history;   // finished tasks not handed on before
+    TwSharedRows<TwMessageRow> messages;  // kept messages, oldest first
+    std::vector<TwHistoryRow> history;    // finished tasks not handed on before
     std::vector<TwNoticeRow> notices;
     std::vector<TwStatSeries> stats;
 };
