@@ -73,6 +73,12 @@ double cpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+long minorPageFaults() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 double peakResidentMiB() {
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
@@ -190,13 +196,15 @@ const char* verdict(bool met) {
 // CPU time of this process and what the pollers delivered, at one moment.
 struct Reading {
     double cpu = 0;
+    long faults = 0;
     int64_t task_rows = 0;
     int64_t snapshots = 0;
     Clock::time_point at;
 };
 
 Reading readNow(const Tally& tally) {
-    return {cpuSeconds(), tally.task_rows.load(), tally.snapshots.load(), Clock::now()};
+    return {cpuSeconds(), minorPageFaults(), tally.task_rows.load(), tally.snapshots.load(),
+            Clock::now()};
 }
 
 double cpuMsPer1000Rows(const Reading& from, const Reading& to) {
@@ -235,8 +243,11 @@ bool soak(const Options& options) {
                 end.cpu - start.cpu);
     std::printf("CPU per 1,000 task rows:   %.3f ms (goal: at most %.0f ms, %s)\n", cpu_ms,
                 kCpuGoalMs, verdict(end.task_rows && cpu_ms <= kCpuGoalMs));
-    if (steady_part)
+    if (steady_part) {
         std::printf("  after the first cycles:  %.3f ms\n", cpuMsPer1000Rows(steady, end));
+        std::printf("  page faults per snapshot after the first cycles: %.1f\n",
+                    double(end.faults - steady.faults) / double(end.snapshots - steady.snapshots));
+    }
     std::printf("snapshots per second:      %.1f\n",
                 double(end.snapshots) / std::chrono::duration<double>(end.at - start.at).count());
     std::printf("stop, every client answering: %.3f s\n", stop);
