@@ -88,20 +88,32 @@ LINE_SHAPE::LINE_SHAPE(const char* line) : text(line) {
         if (p[1] == '>' && only_space(p + 2)) {
             kind = ELEMENT;
             name = found;
+            value = std::string_view(p, 0);
+            empty = true;
         }
         return;
     }
     if (*p != '>')
         return;
-    p = skip_text(p + 1);
+    const char* value_start = p + 1;
+    p = skip_text(value_start);
     if (*p == '<' && p[1] == '/') {
         const char* close_start = p + 2;
-        p = skip_text(close_start);
+        // Most lines close the element they open.
+        const char* close_end = close_start + found.size();
+        if (!strncmp(close_start, found.data(), found.size()) && *close_end == '>')
+            p = close_end;
+        else
+            p = skip_text(close_start);
         if (*p != '>' || !only_space(p + 1))
             return;
         close = std::string_view(close_start, p - close_start);
+        value = std::string_view(value_start, close_start - 2 - value_start);
+        closed = true;
     } else if (*p) {
         return;
+    } else {
+        value = std::string_view(value_start, p - value_start);
     }
     kind = ELEMENT;
     name = found;
@@ -138,6 +150,7 @@ LINE_CANDIDATES::LINE_CANDIDATES(const std::vector<const char*>& tags) {
         SLOT& s = slots_[slot_of(name)];
         s.name = name;
         s.bits |= bit | bare_inside(name);
+        s.exact |= bit;
     }
 }
 
@@ -161,15 +174,39 @@ size_t LINE_CANDIDATES::slot_of(std::string_view name) const {
     }
 }
 
-LINE_CANDIDATES::MASK LINE_CANDIDATES::of(const LINE_SHAPE& line) const {
+LINE_CANDIDATES::FOUND LINE_CANDIDATES::of(const LINE_SHAPE& line) const {
     switch (line.kind) {
         case LINE_SHAPE::OTHER:
-            return all_;
+            return {all_, 0};
         case LINE_SHAPE::END_TAG:
-            return 0;
+            return {};
         case LINE_SHAPE::ELEMENT:
             break;
     }
     const SLOT& s = slots_[slot_of(line.name)];
-    return s.name.empty() ? bare_inside(line.name) : s.bits;
+    if (s.name.empty())
+        return {bare_inside(line.name), 0};
+    return {s.bits, s.exact};
 }
+
+namespace line_field {
+
+void take_text(const LINE_SHAPE& line, std::string& value) {
+    std::string_view text = line.value;
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back()))
+        text.remove_suffix(1);
+    if (text.find('&') == std::string_view::npos) {
+        value.assign(text);
+        return;
+    }
+    // An entity may decode to a NUL, which ends the text as it does for parse_str.
+    char buffer[256];
+    memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = 0;
+    xml_unescape(buffer);
+    value = buffer;
+}
+
+}  // namespace line_field

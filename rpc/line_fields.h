@@ -1,25 +1,17 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rpc/error_numbers.h"
 #include "rpc/parse.h"
-
-// One field of a line-scanned record: the tag searched for in a line
-// ("<name>" with brackets, or a bare name found anywhere in the line) and
-// the reader that tries to set the field from the line (it is handed the
-// tag). A reader returns true when the line set its field.
-template <class R>
-struct LINE_FIELD {
-    const char* tag;
-    bool (*read)(R& record, const char* tag, const char* line, MIOFILE& in);
-};
 
 // A reply line and, when it holds a single element, that element's names.
 // Most reply lines do: "<x>text</y>", "<x>text", "<x/>" or "</x>", where
@@ -32,30 +24,66 @@ class LINE_SHAPE {
     KIND kind = OTHER;
     std::string_view name;   // x
     std::string_view close;  // y of a closing "</y>"; empty when there is none
+    // Of an ELEMENT: the text after "<x>" up to the next "<" or the end of
+    // the line; closed when a "<" follows it. "<x/>" is empty, with no text.
+    std::string_view value;
+    bool closed = false;
+    bool empty = false;
 
     explicit LINE_SHAPE(const char* line);
     // Whether the line contains end_tag, a closing tag "</name>".
     bool holds(const char* end_tag) const;
 };
 
+// One field of a line-scanned record: the tag searched for in a line
+// ("<name>" with brackets, or a bare name found anywhere in the line) and
+// the reader that tries to set the field from the line (it is handed the
+// tag). A reader returns true when the line set its field. The common
+// kinds (line_field below) also read a one-element line whose element the
+// tag names from its shape, with the same result as the reader.
+template <class R>
+struct LINE_FIELD {
+    using READ = bool (*)(R& record, const char* tag, const char* line, MIOFILE& in);
+    using TAKE = bool (*)(R& record, const char* tag, const LINE_SHAPE& line);
+
+    const char* tag;
+    READ read;
+    TAKE take = nullptr;
+
+    LINE_FIELD(const char* t, READ r) : tag(t), read(r) {}
+    template <class KIND>
+    LINE_FIELD(const char* t, KIND) : tag(t), read(KIND::read), take(KIND::take) {
+        assert(KIND::bare || t[0] == '<');
+    }
+};
+
 // Which fields of a table could read a line. For a one-element line only
 // fields whose tag is "<x>" or x, and bare tags that occur inside x, can
 // read it: a bracketed tag, "<name/>" or "<name>" can only start at the
 // "<" before x, and a bare string tag found later finds no "<" after the
-// next ">". Any other line may be read by every field. The readers still
-// decide, so a line is handled exactly as if every field had been tried.
+// next ">" (bare tags are only used for flags and strings; a bare number
+// would read after its name in the text too). Any other line may be read by every field. The
+// readers still decide, so a line is handled exactly as if every field had been tried.
 class LINE_CANDIDATES {
   public:
     using MASK = std::uint64_t;  // bit i: field i of the table
 
+    // The fields that could read a line, and among them those whose tag
+    // names the line's one element exactly.
+    struct FOUND {
+        MASK could = 0;
+        MASK exact = 0;
+    };
+
     // The tags must outlive the candidates (the tables hold literals).
     explicit LINE_CANDIDATES(const std::vector<const char*>& tags);
-    MASK of(const LINE_SHAPE& line) const;
+    FOUND of(const LINE_SHAPE& line) const;
 
   private:
     struct SLOT {
         std::string_view name;  // into the table's tags; empty: a free slot
         MASK bits = 0;
+        MASK exact = 0;
     };
     MASK all_ = 0;
     std::vector<std::string> bare_;  // bare tags, with their bits
@@ -73,16 +101,23 @@ class LINE_TABLE {
     using MASK = LINE_CANDIDATES::MASK;
 
     LINE_TABLE(std::initializer_list<LINE_FIELD<R>> fields)
-        : fields_(fields), candidates_(tags(fields_)) {}
+        : LINE_TABLE(std::vector<LINE_FIELD<R>>(fields)) {}
+    explicit LINE_TABLE(std::vector<LINE_FIELD<R>> fields)
+        : fields_(std::move(fields)), candidates_(tags(fields_)) {}
 
     // The first field not in done that reads the line sets its field;
     // returns its bit, or 0 when none reads.
     MASK read_first(R& record, const LINE_SHAPE& line, MIOFILE& in, MASK done = 0) const {
-        for (MASK left = candidates_.of(line) & ~done; left; left &= left - 1) {
+        const LINE_CANDIDATES::FOUND found = candidates_.of(line);
+        for (MASK left = found.could & ~done; left; left &= left - 1) {
             int i = std::countr_zero(left);
             const LINE_FIELD<R>& field = fields_[i];
-            if (field.read(record, field.tag, line.text, in))
-                return MASK(1) << i;
+            const MASK bit = MASK(1) << i;
+            const bool read = field.take && (found.exact & bit)
+                                  ? field.take(record, field.tag, line)
+                                  : field.read(record, field.tag, line.text, in);
+            if (read)
+                return bit;
         }
         return 0;
     }
@@ -129,29 +164,105 @@ struct member<V R::*> {
 template <auto F>
 using record_of = typename member<decltype(F)>::record;
 
-template <auto F>
-bool string(record_of<F>& r, const char* tag, const char* line, MIOFILE&) {
-    return parse_str(line, tag, r.*F);
+// The take readers get a one-element line "<x>text</y>", "<x>text" or
+// "<x/>" whose x the tag names: the tag is "<x>" or the bare x.
+inline bool bracketed(const char* tag) {
+    return tag[0] == '<';
 }
-template <auto F>
-bool integer(record_of<F>& r, const char* tag, const char* line, MIOFILE&) {
-    return parse_int(line, tag, r.*F);
+// Where the line forms of the number readers start converting: right
+// after the tag text.
+inline const char* after_tag(const char* tag, const LINE_SHAPE& line) {
+    return bracketed(tag) ? line.value.data() : line.name.data() + line.name.size();
 }
+// The stripped, unescaped text of the element, as parse_str reads it.
+void take_text(const LINE_SHAPE& line, std::string& value);
+
 template <auto F>
-bool real(record_of<F>& r, const char* tag, const char* line, MIOFILE&) {
-    return parse_double(line, tag, r.*F);
-}
+struct STRING {
+    static constexpr bool bare = true;
+    static bool read(record_of<F>& r, const char* tag, const char* line, MIOFILE&) {
+        return parse_str(line, tag, r.*F);
+    }
+    // "<x/>" holds no "<x>", and after its ">" no "<" follows.
+    static bool take(record_of<F>& r, const char*, const LINE_SHAPE& line) {
+        if (line.empty || !line.closed)
+            return false;
+        take_text(line, r.*F);
+        return true;
+    }
+};
 template <auto F>
-bool flag(record_of<F>& r, const char* tag, const char* line, MIOFILE&) {
-    return parse_bool(line, tag, r.*F);
-}
+struct INTEGER {
+    static constexpr bool bare = false;
+    static bool read(record_of<F>& r, const char* tag, const char* line, MIOFILE&) {
+        return parse_int(line, tag, r.*F);
+    }
+    static bool take(record_of<F>& r, const char* tag, const LINE_SHAPE& line) {
+        if (line.empty && bracketed(tag))
+            return false;
+        return parse_int_at(after_tag(tag, line), r.*F);
+    }
+};
+template <auto F>
+struct REAL {
+    static constexpr bool bare = false;
+    static bool read(record_of<F>& r, const char* tag, const char* line, MIOFILE&) {
+        return parse_double(line, tag, r.*F);
+    }
+    static bool take(record_of<F>& r, const char* tag, const LINE_SHAPE& line) {
+        if (line.empty && bracketed(tag))
+            return false;
+        return parse_double_at(after_tag(tag, line), r.*F);
+    }
+};
+template <auto F>
+struct FLAG {
+    static constexpr bool bare = true;
+    static bool read(record_of<F>& r, const char* tag, const char* line, MIOFILE&) {
+        return parse_bool(line, tag, r.*F);
+    }
+    // Flags are named bare: "<x/>" is true, "<x>n" is n != 0.
+    static bool take(record_of<F>& r, const char* tag, const LINE_SHAPE& line) {
+        if (bracketed(tag))
+            return parse_bool(line.text, tag, r.*F);
+        if (line.empty) {
+            r.*F = true;
+            return true;
+        }
+        long number;
+        if (!parse_long_at(line.value.data(), number))
+            return false;
+        r.*F = number != 0;
+        return true;
+    }
+};
 // Set when the tag occurs in the line at all.
 template <auto F>
-bool present(record_of<F>& r, const char* tag, const char* line, MIOFILE&) {
-    if (!strstr(line, tag))
-        return false;
-    r.*F = true;
-    return true;
-}
+struct PRESENT {
+    static constexpr bool bare = false;
+    static bool read(record_of<F>& r, const char* tag, const char* line, MIOFILE&) {
+        if (!strstr(line, tag))
+            return false;
+        r.*F = true;
+        return true;
+    }
+    static bool take(record_of<F>& r, const char* tag, const LINE_SHAPE& line) {
+        if (line.empty && bracketed(tag))
+            return false;
+        r.*F = true;
+        return true;
+    }
+};
+
+template <auto F>
+inline constexpr STRING<F> string{};
+template <auto F>
+inline constexpr INTEGER<F> integer{};
+template <auto F>
+inline constexpr REAL<F> real{};
+template <auto F>
+inline constexpr FLAG<F> flag{};
+template <auto F>
+inline constexpr PRESENT<F> present{};
 
 }  // namespace line_field

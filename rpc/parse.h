@@ -97,6 +97,12 @@ bool parse_str(const char* line, const char* tag, std::string& value);
 bool parse_int(const char* line, const char* tag, int& value);
 // The number after tag; fails when errno is set or it is not finite.
 bool parse_double(const char* line, const char* tag, double& value);
+// The number at the start of text as the two above convert what follows
+// their tag: strtol base 0 (parse_int_at narrows to int), strtod in the
+// "C" locale; the same failures.
+bool parse_long_at(const char* text, long& value);
+bool parse_int_at(const char* text, int& value);
+bool parse_double_at(const char* text, double& value);
 // name without brackets: "<name/>" or "<name />" is true, "<name>n" is n != 0.
 bool parse_bool(const char* line, const char* name, bool& value);
 // The text between the first two double quotes after attribute, at most

@@ -1,6 +1,7 @@
 // The line scan: values picked out of one line at a time, and the
 // routines that copy or edit whole elements line by line.
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -40,28 +41,116 @@ bool parse_str(const char* line, const char* tag, std::string& value) {
     return true;
 }
 
-bool parse_int(const char* line, const char* tag, int& value) {
-    const char* p = strstr(line, tag);
-    if (!p)
+namespace {
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Decimal numbers as clients write them ("42", "-7", "1700000000.000000")
+// are converted here; everything else (signs, spaces, octal, hexadecimal,
+// exponents, long numbers) by the C library, whose results these match.
+//
+// An integer of 1 to 18 digits without a leading 0, or a lone 0, not
+// followed by anything strtol in base 0 would read on.
+bool plain_long(const char* p, long& value) {
+    bool negative = *p == '-';
+    if (negative)
+        p++;
+    if (*p == '0') {
+        if (is_digit(p[1]) || p[1] == 'x' || p[1] == 'X')
+            return false;
+        value = 0;
+        return true;
+    }
+    long n = 0;
+    int digits = 0;
+    for (; is_digit(*p) && digits < 18; p++, digits++)
+        n = n * 10 + (*p - '0');
+    if (!digits || is_digit(*p))
         return false;
+    value = negative ? -n : n;
+    return true;
+}
+
+// A decimal whose digits, read as one integer, stay within 2^53 and that
+// has at most 22 decimals: that integer and the power of ten are both
+// exact doubles, so one correctly rounded division gives the correctly
+// rounded value, which is what strtod gives.
+bool plain_double(const char* p, double& value) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::int64_t kExact = std::int64_t(1) << 53;
+    bool negative = *p == '-';
+    if (negative)
+        p++;
+    if (!is_digit(*p))
+        return false;
+    const char* start = p;
+    std::int64_t digits = 0;
+    int decimals = 0;
+    bool fraction = false;
+    for (;; p++) {
+        if (*p == '.' && !fraction) {
+            fraction = true;
+            continue;
+        }
+        if (!is_digit(*p))
+            break;
+        digits = digits * 10 + (*p - '0');
+        decimals += fraction;
+        if (digits > kExact || decimals > 22)
+            return false;
+    }
+    // An exponent, or the x of a hexadecimal number after "0", is read on.
+    if (*p == 'e' || *p == 'E' || ((*p == 'x' || *p == 'X') && p - start == 1 && *start == '0'))
+        return false;
+    const double magnitude = static_cast<double>(digits) / kPow10[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace
+
+bool parse_long_at(const char* text, long& value) {
+    if (plain_long(text, value))
+        return true;
     errno = 0;
-    long number = strtol(p + strlen(tag), nullptr, 0);
+    long number = strtol(text, nullptr, 0);
     if (errno)
+        return false;
+    value = number;
+    return true;
+}
+
+bool parse_int_at(const char* text, int& value) {
+    long number;
+    if (!parse_long_at(text, number))
         return false;
     value = static_cast<int>(number);
     return true;
 }
 
-bool parse_double(const char* line, const char* tag, double& value) {
-    const char* p = strstr(line, tag);
-    if (!p)
-        return false;
+bool parse_double_at(const char* text, double& value) {
+    if (plain_double(text, value))
+        return true;
     errno = 0;
-    double number = c_strtod(p + strlen(tag), nullptr);
+    double number = c_strtod(text, nullptr);
     if (errno || !boinc_is_finite(number))
         return false;
     value = number;
     return true;
+}
+
+bool parse_int(const char* line, const char* tag, int& value) {
+    const char* p = strstr(line, tag);
+    return p && parse_int_at(p + strlen(tag), value);
+}
+
+bool parse_double(const char* line, const char* tag, double& value) {
+    const char* p = strstr(line, tag);
+    return p && parse_double_at(p + strlen(tag), value);
 }
 
 bool parse_bool(const char* line, const char* name, bool& value) {
@@ -77,11 +166,8 @@ bool parse_bool(const char* line, const char* name, bool& value) {
     }
     snprintf(tag, sizeof tag, "<%s>", name);
     const char* p = strstr(line, tag);
-    if (!p)
-        return false;
-    errno = 0;
-    long number = strtol(p + strlen(tag), nullptr, 0);
-    if (errno)
+    long number;
+    if (!p || !parse_long_at(p + strlen(tag), number))
         return false;
     value = number != 0;
     return true;
@@ -399,10 +485,6 @@ void escape(const char* in, char* out, int size, bool markup) {
             break;
     }
     out[n] = 0;
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 }  // namespace
