@@ -50,15 +50,13 @@ bool only_space(const char* p) {
     return !*p;
 }
 
-// From the length and the first and last eight bytes: element names are
-// short, and the slots compare the whole name anyway.
-size_t hash_name(std::string_view name) {
-    std::uint64_t head = 0, tail = 0;
-    size_t n = std::min<size_t>(name.size(), 8);
-    memcpy(&head, name.data(), n);
-    memcpy(&tail, name.data() + name.size() - n, n);
-    std::uint64_t h = head * 0x9E3779B97F4A7C15ull ^ (tail + name.size()) * 0xC2B2AE3D27D4EB4Full;
-    return size_t(h ^ h >> 29);
+// Whether the text at p starts with name; stops at the first difference,
+// so it never reads past the end of the text.
+bool starts_with(const char* p, std::string_view name) {
+    size_t i = 0;
+    while (i < name.size() && p[i] == name[i])
+        i++;
+    return i == name.size();
 }
 
 }  // namespace
@@ -100,9 +98,8 @@ LINE_SHAPE::LINE_SHAPE(const char* line) : text(line) {
     if (*p == '<' && p[1] == '/') {
         const char* close_start = p + 2;
         // Most lines close the element they open.
-        const char* close_end = close_start + found.size();
-        if (!strncmp(close_start, found.data(), found.size()) && *close_end == '>')
-            p = close_end;
+        if (starts_with(close_start, found) && close_start[found.size()] == '>')
+            p = close_start + found.size();
         else
             p = skip_text(close_start);
         if (*p != '>' || !only_space(p + 1))
@@ -120,12 +117,35 @@ LINE_SHAPE::LINE_SHAPE(const char* line) : text(line) {
 }
 
 // A one-element line has "</" only where its closing tag starts.
-bool LINE_SHAPE::holds(const char* end_tag) const {
+bool LINE_SHAPE::holds(std::string_view end_tag) const {
     if (kind == OTHER)
-        return strstr(text, end_tag) != nullptr;
-    std::string_view tag(end_tag);
-    assert(tag.starts_with("</") && tag.ends_with(">"));
-    return tag.size() == close.size() + 3 && tag.substr(2, close.size()) == close;
+        return strstr(text, end_tag.data()) != nullptr;
+    assert(end_tag.starts_with("</") && end_tag.ends_with(">"));
+    return end_tag.size() == close.size() + 3 && end_tag.substr(2, close.size()) == close;
+}
+
+// The length and the first and last eight bytes (four, or all, when the
+// name is shorter) hold every byte of a name of up to 16 bytes.
+LINE_CANDIDATES::KEY::KEY(std::string_view name) : size(name.size()) {
+    const char* p = name.data();
+    if (size >= 8) {
+        memcpy(&head, p, 8);
+        memcpy(&tail, p + size - 8, 8);
+    } else if (size >= 4) {
+        std::uint32_t a, b;
+        memcpy(&a, p, 4);
+        memcpy(&b, p + size - 4, 4);
+        head = a;
+        tail = b;
+    } else {
+        for (size_t i = 0; i < size; i++)
+            head |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
+}
+
+size_t LINE_CANDIDATES::KEY::hash() const {
+    std::uint64_t h = head * 0x9E3779B97F4A7C15ull ^ (tail + size) * 0xC2B2AE3D27D4EB4Full;
+    return size_t(h ^ h >> 29);
 }
 
 LINE_CANDIDATES::LINE_CANDIDATES(const std::vector<const char*>& tags) {
@@ -147,8 +167,9 @@ LINE_CANDIDATES::LINE_CANDIDATES(const std::vector<const char*>& tags) {
     }
     slots_.resize(std::bit_ceil(names.size() * 4));
     for (const auto& [name, bit] : names) {
-        SLOT& s = slots_[slot_of(name)];
+        SLOT& s = slots_[slot_of(name, KEY(name))];
         s.name = name;
+        s.key = KEY(name);
         s.bits |= bit | bare_inside(name);
         s.exact |= bit;
     }
@@ -166,10 +187,13 @@ LINE_CANDIDATES::MASK LINE_CANDIDATES::bare_inside(std::string_view name) const 
 }
 
 // The slot holding name, or the free slot where it would go.
-size_t LINE_CANDIDATES::slot_of(std::string_view name) const {
+size_t LINE_CANDIDATES::slot_of(std::string_view name, const KEY& key) const {
     size_t mask = slots_.size() - 1;
-    for (size_t i = hash_name(name) & mask;; i = (i + 1) & mask) {
-        if (slots_[i].name.empty() || slots_[i].name == name)
+    for (size_t i = key.hash() & mask;; i = (i + 1) & mask) {
+        const SLOT& s = slots_[i];
+        if (s.name.empty())
+            return i;
+        if (s.key == key && (key.size <= 16 || s.name == name))
             return i;
     }
 }
@@ -183,7 +207,7 @@ LINE_CANDIDATES::FOUND LINE_CANDIDATES::of(const LINE_SHAPE& line) const {
         case LINE_SHAPE::ELEMENT:
             break;
     }
-    const SLOT& s = slots_[slot_of(line.name)];
+    const SLOT& s = slots_[slot_of(line.name, KEY(line.name))];
     if (s.name.empty())
         return {bare_inside(line.name), 0};
     return {s.bits, s.exact};

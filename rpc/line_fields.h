@@ -32,7 +32,7 @@ class LINE_SHAPE {
 
     explicit LINE_SHAPE(const char* line);
     // Whether the line contains end_tag, a closing tag "</name>".
-    bool holds(const char* end_tag) const;
+    bool holds(std::string_view end_tag) const;
 };
 
 // One field of a line-scanned record: the tag searched for in a line
@@ -80,8 +80,18 @@ class LINE_CANDIDATES {
     FOUND of(const LINE_SHAPE& line) const;
 
   private:
+    // A name in a form that compares without a call.
+    struct KEY {
+        std::uint64_t head = 0, tail = 0;
+        size_t size = 0;
+        KEY() = default;
+        explicit KEY(std::string_view name);
+        size_t hash() const;
+        bool operator==(const KEY&) const = default;
+    };
     struct SLOT {
         std::string_view name;  // into the table's tags; empty: a free slot
+        KEY key;
         MASK bits = 0;
         MASK exact = 0;
     };
@@ -91,7 +101,7 @@ class LINE_CANDIDATES {
     std::vector<SLOT> slots_;  // open addressing by element name
 
     MASK bare_inside(std::string_view name) const;
-    size_t slot_of(std::string_view name) const;
+    size_t slot_of(std::string_view name, const KEY& key) const;
 };
 
 // A table of line fields in the order they are tried on a line.
@@ -128,7 +138,7 @@ class LINE_TABLE {
     // Line scan of a record up to a line holding end_tag, where the first
     // field that reads a line sets it and a later line overwrites.
     // 0, or -112 at the end of the text.
-    int scan(R& record, MIOFILE& in, const char* end_tag) const {
+    int scan(R& record, MIOFILE& in, std::string_view end_tag) const {
         char buffer[256];
         while (in.fgets(buffer, sizeof buffer)) {
             LINE_SHAPE line(buffer);

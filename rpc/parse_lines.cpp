@@ -73,10 +73,11 @@ bool plain_long(const char* p, long& value) {
     return true;
 }
 
-// A decimal whose digits, read as one integer, stay within 2^53 and that
-// has at most 22 decimals: that integer and the power of ten are both
-// exact doubles, so one correctly rounded division gives the correctly
-// rounded value, which is what strtod gives.
+// A decimal whose digits, read as one integer without the zeros that end
+// its decimals, stay within 2^53 and that has at most 22 decimals left:
+// that integer and the power of ten are both exact doubles, so one
+// correctly rounded division gives the correctly rounded value, which is
+// what strtod gives.
 bool plain_double(const char* p, double& value) {
     static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -89,19 +90,29 @@ bool plain_double(const char* p, double& value) {
         return false;
     const char* start = p;
     std::int64_t digits = 0;
-    int decimals = 0;
-    bool fraction = false;
-    for (;; p++) {
-        if (*p == '.' && !fraction) {
-            fraction = true;
-            continue;
-        }
-        if (!is_digit(*p))
-            break;
+    for (; is_digit(*p); p++) {
         digits = digits * 10 + (*p - '0');
-        decimals += fraction;
-        if (digits > kExact || decimals > 22)
+        if (digits > kExact)
             return false;
+    }
+    int decimals = 0;
+    if (*p == '.') {
+        int zeros = 0;  // decimal zeros not yet taken into digits
+        for (p++; is_digit(*p); p++) {
+            if (*p == '0') {
+                zeros++;
+                continue;
+            }
+            for (; zeros >= 0; zeros--, decimals++) {
+                digits *= 10;
+                if (digits > kExact)
+                    return false;
+            }
+            digits += *p - '0';
+            zeros = 0;
+            if (digits > kExact || decimals > 22)
+                return false;
+        }
     }
     // An exponent, or the x of a hexadecimal number after "0", is read on.
     if (*p == 'e' || *p == 'E' || ((*p == 'x' || *p == 'X') && p - start == 1 && *start == '0'))
