@@ -10,7 +10,7 @@
 namespace {
 
 struct Status {
-    wxString text;
+    const wxStringCharType* text;  // null: "State %d" with the state number
     int category;
 };
 
@@ -55,7 +55,7 @@ Status taskStatus(const RESULT& r) {
         case 7:
             return {wxS("Upload failed"), TwCategoryError};
         default:
-            return {wxString::Format(wxS("State %d"), r.state), TwCategoryReadyToStart};
+            return {nullptr, TwCategoryReadyToStart};
     }
 }
 
@@ -101,24 +101,38 @@ void addDeadlineWarning(TwTaskRow& row, const TwThreadSettings& settings, double
     row.deadline_warning = true;
 }
 
-// "%.2f" of version / 100, in the "C" locale whatever the process's locale.
-wxString versionText(int version_num) {
-    char text[32];
-    const auto end =
-        std::to_chars(text, text + sizeof text, version_num / 100.0, std::chars_format::fixed, 2);
-    return wxString::FromAscii(text, end.ptr - text);
+// Fills a field in place; wxString has no move assignment.
+void setFromClient(wxString& field, std::string_view bytes) {
+    field.clear();
+    TwAppendFromClient(field, bytes);
+}
+
+// "%.2f %s" of version / 100 and the name, the number in the "C" locale
+// whatever the process's locale.
+void setApplication(wxString& field, int version_num, const std::string& name) {
+    char number[32];
+    const auto end = std::to_chars(number, number + sizeof number, version_num / 100.0,
+                                   std::chars_format::fixed, 2);
+    const size_t n = end.ptr - number;
+    wchar_t wide[std::size(number) + 1];
+    std::copy(number, end.ptr, wide);
+    wide[n] = L' ';
+    field.clear();
+    field.reserve(n + 1 + name.size());
+    field.append(wide, n + 1);
+    TwAppendFromClient(field, name);
 }
 
 // Project name, application, CPUs and GPU from the client state's records.
 void joinState(TwTaskRow& row, const RESULT& r, const CC_STATE& state) {
     PROJECT* project = state.lookup_project(r.project_url);
-    row.project = TwFromClient(project && !project->project_name.empty() ? project->project_name
+    setFromClient(row.project, project && !project->project_name.empty() ? project->project_name
                                                                          : r.project_url);
     if (!project)
         return;
     row.non_cpu_intensive = project->non_cpu_intensive;
     row.sched_priority = project->sched_priority;
-    row.account = TwFromClient(project->user_name);
+    setFromClient(row.account, project->user_name);
 
     const WORKUNIT* wu = state.lookup_wu(project, r.wu_name);
     if (!wu)
@@ -126,7 +140,7 @@ void joinState(TwTaskRow& row, const RESULT& r, const CC_STATE& state) {
     APP* app = state.lookup_app(project, wu->app_name);
     const std::string& app_name =
         app && !app->user_friendly_name.empty() ? app->user_friendly_name : wu->app_name;
-    row.application = versionText(r.version_num) + wxS(" ") + TwFromClient(app_name);
+    setApplication(row.application, r.version_num, app_name);
     if (!app)
         return;
 
@@ -180,19 +194,20 @@ wxString projectStatus(const PROJECT& p, double now) {
     return text.empty() ? wxString(wxS("Active")) : text;
 }
 
-wxString nameOrUrl(const std::string& name, const std::string& url) {
-    return TwFromClient(name.empty() ? url : name);
+const std::string& nameOrUrl(const std::string& name, const std::string& url) {
+    return name.empty() ? url : name;
 }
 
 }  // namespace
 
-TwTaskRow TwBuildTaskRow(const RESULT& r, const CC_STATE& state, const wxString& computer,
-                         const TwThreadSettings& settings, double now, TwCpuSamples& samples) {
-    TwTaskRow row;
+void TwBuildTaskRow(TwTaskRow& row, const RESULT& r, const CC_STATE& state,
+                    const wxString& computer, const TwThreadSettings& settings, double now,
+                    TwCpuSamples& samples) {
+    row = TwTaskRow();
     row.computer = computer;
     joinState(row, r, state);
-    row.name = TwFromClient(r.name);
-    row.project_url = TwFromClient(r.project_url);
+    setFromClient(row.name, r.name);
+    setFromClient(row.project_url, r.project_url);
     row.checkpoint_cpu_time = r.checkpoint_cpu_time;
     row.received_time = r.received_time;
     row.swap_size = r.swap_size;
@@ -213,12 +228,21 @@ TwTaskRow TwBuildTaskRow(const RESULT& r, const CC_STATE& state, const wxString&
     if (!row.gpu)
         row.gpu = gpuPlanClass(r.plan_class);
 
-    Status status = taskStatus(r);
-    row.status = std::move(status.text);
+    const Status status = taskStatus(r);
+    if (status.text)
+        row.status = status.text;
+    else
+        row.status.Printf(wxS("State %d"), r.state);
     row.status_category = status.category;
     row.running = !r.suspended_via_gui && r.active_task && r.active_task_state == 1;
     row.error = r.state == 3 || r.state == 6 || r.state == 7;
     addDeadlineWarning(row, settings, now);
+}
+
+TwTaskRow TwBuildTaskRow(const RESULT& r, const CC_STATE& state, const wxString& computer,
+                         const TwThreadSettings& settings, double now, TwCpuSamples& samples) {
+    TwTaskRow row;
+    TwBuildTaskRow(row, r, state, computer, settings, now, samples);
     return row;
 }
 
@@ -246,11 +270,11 @@ std::vector<TwProjectRow> TwBuildProjectRows(const std::vector<PROJECT*>& projec
     for (const PROJECT* p : projects) {
         TwProjectRow& row = rows.emplace_back();
         row.computer = computer;
-        row.project = nameOrUrl(p->project_name, p->master_url);
-        row.user_name = TwFromClient(p->user_name);
-        row.team_name = TwFromClient(p->team_name);
+        setFromClient(row.project, nameOrUrl(p->project_name, p->master_url));
+        setFromClient(row.user_name, p->user_name);
+        setFromClient(row.team_name, p->team_name);
         row.status = projectStatus(*p, now);
-        row.master_url = TwFromClient(p->master_url);
+        setFromClient(row.master_url, p->master_url);
         row.host_cpid = host_cpid;
         row.hostid = p->hostid;
         row.user_credit = p->user_total_credit;
@@ -258,7 +282,7 @@ std::vector<TwProjectRow> TwBuildProjectRows(const std::vector<PROJECT*>& projec
         row.resource_share = p->resource_share;
         row.host_credit = p->host_total_credit;
         row.host_avg_credit = p->host_expavg_credit;
-        row.venue = TwFromClient(p->host_venue);
+        setFromClient(row.venue, p->host_venue);
         row.no_new_work = p->dont_request_more_work;
         row.suspended = p->suspended_via_gui;
         if (auto it = by_url.find(row.master_url); it != by_url.end()) {
@@ -274,9 +298,9 @@ std::vector<TwProjectRow> TwBuildProjectRows(const std::vector<PROJECT*>& projec
 TwTransferRow TwBuildTransferRow(const FILE_TRANSFER& t, const wxString& computer, double now) {
     TwTransferRow row;
     row.computer = computer;
-    row.project = nameOrUrl(t.project_name, t.project_url);
-    row.file_name = TwFromClient(t.name);
-    row.project_url = TwFromClient(t.project_url);
+    setFromClient(row.project, nameOrUrl(t.project_name, t.project_url));
+    setFromClient(row.file_name, t.name);
+    setFromClient(row.project_url, t.project_url);
     row.size = t.nbytes;
     row.progress_pct = t.nbytes > 0 ? 100 * t.last_bytes_xferred / t.nbytes : 0;
     if (t.transfer_active) {
@@ -301,11 +325,11 @@ TwHistoryRow TwBuildHistoryRow(const OLD_RESULT& old, const CC_STATE& state,
                                const wxString& computer) {
     TwHistoryRow row;
     row.computer = computer;
-    row.name = TwFromClient(old.result_name);
+    setFromClient(row.name, old.result_name);
     const PROJECT* project = state.lookup_project(old.project_url);
-    row.project = project && !project->project_name.empty() ? TwFromClient(project->project_name)
-                                                            : TwFromClient(old.project_url);
-    row.application = TwFromClient(old.app_name);
+    setFromClient(row.project, project && !project->project_name.empty() ? project->project_name
+                                                                         : old.project_url);
+    setFromClient(row.application, old.app_name);
     row.elapsed = old.elapsed_time;
     row.cpu_time = old.cpu_time;
     row.completed_at = old.completed_time;
@@ -314,26 +338,31 @@ TwHistoryRow TwBuildHistoryRow(const OLD_RESULT& old, const CC_STATE& state,
     return row;
 }
 
-TwMessageRow TwBuildMessageRow(const MESSAGE& m, const wxString& computer) {
-    TwMessageRow row;
+void TwBuildMessageRow(TwMessageRow& row, const MESSAGE& m, const wxString& computer) {
+    row = TwMessageRow();
     row.computer = computer;
-    row.project = TwFromClient(m.project);
+    setFromClient(row.project, m.project);
     std::string_view body = m.body;
     body = body.substr(0, body.find_last_not_of(" \t\n\v\f\r") + 1);
-    row.body = TwFromClient(body);
+    setFromClient(row.body, body);
     row.seqno = m.seqno;
     row.time = m.timestamp;
     row.priority = m.priority;
+}
+
+TwMessageRow TwBuildMessageRow(const MESSAGE& m, const wxString& computer) {
+    TwMessageRow row;
+    TwBuildMessageRow(row, m, computer);
     return row;
 }
 
 TwNoticeRow TwBuildNoticeRow(const NOTICE& n, const wxString& computer) {
     TwNoticeRow row;
     row.computer = computer;
-    row.project = TwFromClient(n.project_name);
-    row.title = TwFromClient(n.title);
-    row.description = TwFromClient(n.description);
-    row.link = TwFromClient(n.link);
+    setFromClient(row.project, n.project_name);
+    setFromClient(row.title, n.title);
+    setFromClient(row.description, n.description);
+    setFromClient(row.link, n.link);
     row.create_time = n.create_time;
     row.seqno = n.seqno;
     return row;
@@ -347,7 +376,7 @@ std::vector<TwStatSeries> TwBuildStatSeries(const std::vector<PROJECT*>& project
             continue;
         TwStatSeries& one = series.emplace_back();
         one.computer = computer;
-        one.label = nameOrUrl(p->project_name, p->master_url);
+        setFromClient(one.label, nameOrUrl(p->project_name, p->master_url));
         one.points.reserve(p->statistics.size());
         for (const DAILY_STATS& day : p->statistics)
             one.points.emplace_back(day.day, day.user_expavg_credit);
@@ -356,7 +385,7 @@ std::vector<TwStatSeries> TwBuildStatSeries(const std::vector<PROJECT*>& project
 }
 
 void TwSetSnapshotHost(TwSnapshot& snapshot, const CC_STATE& state) {
-    snapshot.host = TwFromClient(state.host_info.domain_name);
-    snapshot.platform =
-        state.platforms.empty() ? wxString() : TwFromClient(state.platforms.front());
+    setFromClient(snapshot.host, state.host_info.domain_name);
+    setFromClient(snapshot.platform,
+                  state.platforms.empty() ? std::string_view() : state.platforms.front());
 }

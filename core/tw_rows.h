@@ -26,6 +26,12 @@ using TwCpuSamples = std::map<std::string, std::pair<double, double>>;
 // seconds count); `samples` is read and updated.
 TwTaskRow TwBuildTaskRow(const RESULT& result, const CC_STATE& state, const wxString& computer,
                          const TwThreadSettings& settings, double now, TwCpuSamples& samples);
+// The same into row, whatever it held. wxString has no move constructor, so
+// building into a row already in place, e.g.
+// TwBuildTaskRow(snapshot.tasks.emplace_back(), ...), saves copying every text.
+void TwBuildTaskRow(TwTaskRow& row, const RESULT& result, const CC_STATE& state,
+                    const wxString& computer, const TwThreadSettings& settings, double now,
+                    TwCpuSamples& samples);
 
 // One row per project in reply order, with task counts and time left taken
 // over `tasks` (the same snapshot's task rows, built first).
@@ -44,6 +50,8 @@ TwHistoryRow TwBuildHistoryRow(const OLD_RESULT& old, const CC_STATE& state,
 wxString TwHistoryStatus(int exit_status);
 
 TwMessageRow TwBuildMessageRow(const MESSAGE& message, const wxString& computer);
+// The same into row, whatever it held (see the task row's in-place form).
+void TwBuildMessageRow(TwMessageRow& row, const MESSAGE& message, const wxString& computer);
 
 TwNoticeRow TwBuildNoticeRow(const NOTICE& notice, const wxString& computer);
 

@@ -274,6 +274,25 @@ TEST(MessageRows, BodyLosesTrailingWhiteSpaceOnly) {
     EXPECT_EQ(TwBuildMessageRow(m, "alpha").body, "");
 }
 
+TEST(MessageRows, RowBuiltInPlaceKeepsNothingOfTheLastMessage) {
+    MESSAGE first;
+    first.project = "Alpha@Home";
+    first.body = "Scheduler request completed\n";
+    first.seqno = 17;
+    first.timestamp = 1'700'000'123;
+    first.priority = 2;
+    TwMessageRow row;
+    TwBuildMessageRow(row, first, "alpha");
+    const MESSAGE second;  // the client's own message: no project, no body
+    TwBuildMessageRow(row, second, "beta");
+    EXPECT_EQ(row.computer, "beta");
+    EXPECT_EQ(row.project, "");
+    EXPECT_EQ(row.body, "");
+    EXPECT_EQ(row.seqno, 0);
+    EXPECT_EQ(row.time, 0);
+    EXPECT_EQ(row.priority, 0);
+}
+
 TEST(NoticeRows, Fields) {
     NOTICE n;
     std::strcpy(n.project_name, "Alpha@Home");

@@ -346,4 +346,54 @@ TEST_F(TaskRowTest, NonAsciiNamesArriveIntact) {
     EXPECT_EQ(row.name, wxString(L"t\u20AC_1"));
 }
 
+// Every field of two rows, so that a refilled row shows any stale value.
+void expectSameRow(const TwTaskRow& a, const TwTaskRow& b) {
+    EXPECT_EQ(a.computer, b.computer);
+    EXPECT_EQ(a.project, b.project);
+    EXPECT_EQ(a.application, b.application);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.project_url, b.project_url);
+    EXPECT_EQ(a.account, b.account);
+    EXPECT_EQ(a.cpu_pct, b.cpu_pct);
+    EXPECT_EQ(a.elapsed, b.elapsed);
+    EXPECT_EQ(a.cpu_time, b.cpu_time);
+    EXPECT_EQ(a.time_left, b.time_left);
+    EXPECT_EQ(a.progress_pct, b.progress_pct);
+    EXPECT_EQ(a.deadline, b.deadline);
+    EXPECT_EQ(a.cpus, b.cpus);
+    EXPECT_EQ(a.running, b.running);
+    EXPECT_EQ(a.error, b.error);
+    EXPECT_EQ(a.gpu, b.gpu);
+    EXPECT_EQ(a.non_cpu_intensive, b.non_cpu_intensive);
+    EXPECT_EQ(a.deadline_warning, b.deadline_warning);
+    EXPECT_EQ(a.checkpoint_cpu_time, b.checkpoint_cpu_time);
+    EXPECT_EQ(a.received_time, b.received_time);
+    EXPECT_EQ(a.swap_size, b.swap_size);
+    EXPECT_EQ(a.working_set, b.working_set);
+    EXPECT_EQ(a.sched_priority, b.sched_priority);
+    EXPECT_EQ(a.status_category, b.status_category);
+}
+
+// A row built in place over an earlier task's row is the row built fresh.
+TEST_F(TaskRowTest, RowBuiltInPlaceKeepsNothingOfTheLastTask) {
+    settings.warn_deadline = true;
+    settings.deadline_hours = 12;
+    project->non_cpu_intensive = true;
+    RESULT first = running(100, 90);
+    first.plan_class = "opencl_ati";
+    first.report_deadline = kNow + 3600;
+    RESULT unknown = task("task_2");
+    unknown.project_url = "https://unknown.example/";
+    unknown.state = 42;
+    RESULT plain = task("task_3");
+    for (const RESULT* second : {&unknown, &plain}) {
+        TwTaskRow row;
+        TwBuildTaskRow(row, first, state, "alpha", settings, kNow, samples);
+        ASSERT_TRUE(row.gpu && row.deadline_warning && !row.application.empty());
+        TwBuildTaskRow(row, *second, state, "beta", settings, kNow, samples);
+        expectSameRow(row, TwBuildTaskRow(*second, state, "beta", settings, kNow, samples));
+    }
+}
+
 }  // namespace

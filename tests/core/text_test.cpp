@@ -31,6 +31,13 @@ const DecodeCase kDecodeCases[] = {
     {"above U+10FFFF", "\xF4\x90\x80\x80", L"\u00F4\u0090\u0080\u0080"},
     {"five-byte form", "\xF8\x88\x80\x80\x80", L"\u00F8\u0088\u0080\u0080\u0080"},
     {"embedded nul", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
+    {"lowest forms", "\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80", L"\u0080\u0800\U00010000"},
+    {"below the surrogates", "\xED\x9F\xBF", L"\uD7FF"},
+    {"overlong one-byte", "\xC1\xBF", L"\u00C1\u00BF"},
+    {"lead above F4", "\xF5\x80\x80\x80", L"\u00F5\u0080\u0080\u0080"},
+    {"follow byte too high", "\xC3\xC0", L"\u00C3\u00C0"},
+    {"cut four-byte form", "x\xF0\x9F\x98", L"x\u00F0\u009F\u0098"},
+    {"valid then invalid", "\xC3\xA9\xE9", L"\u00C3\u00A9\u00E9"},
 };
 
 TEST(ClientText, DecodesUtf8ElseLatin1) {
@@ -53,6 +60,22 @@ TEST(ClientText, EveryCodePointSurvivesTheRoundTrip) {
             ++failures;
         }
     }
+}
+
+// Texts longer than the decoder's own buffer, such as message bodies.
+TEST(ClientText, DecodesLongTexts) {
+    std::string utf8, latin1;
+    std::wstring text;
+    for (int i = 0; i < 300; ++i) {
+        utf8 += "\xE2\x82\xAC";
+        latin1 += "\xE9";
+        text += L'\u20AC';
+    }
+    EXPECT_EQ(TwFromClient(utf8).ToStdWstring(), text);
+    EXPECT_EQ(TwFromClient(latin1).ToStdWstring(), std::wstring(300, L'\u00E9'));
+    wxString appended = "x";
+    TwAppendFromClient(appended, utf8);
+    EXPECT_EQ(appended.ToStdWstring(), L"x" + text);
 }
 
 TEST(ClientText, DecodesCharArrayUpToNul) {
