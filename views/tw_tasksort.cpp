@@ -189,6 +189,9 @@ void TwTaskOrder::RowOrder(const TwGroupNode& group, const std::vector<TwTaskRow
         order.resize(positions.size());
         std::iota(order.begin(), order.end(), 0);
     }
+    if (order.size() < 2) {
+        return;  // with every combine setting off, every group
+    }
     Arrange(order, RowColumn(group),
             [&](std::uint32_t i) -> const TwTaskRow& { return tasks[positions[i]]; });
 }
