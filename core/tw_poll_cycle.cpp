@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/tw_appendbuilt.h"
 #include "core/tw_text.h"
 #include "core/tw_thread_settings.h"
 #include "rpc/file_transfer.h"
@@ -72,8 +73,9 @@ bool TwPollCycle::PollTasks(RPC_CLIENT& client, TwSnapshot& snapshot, double now
     const TwThreadSettings settings = TwThreadSettingsNow();
     snapshot.tasks.reserve(results.results.size());
     for (const RESULT* result : results.results)
-        snapshot.tasks.push_back(
-            TwBuildTaskRow(*result, state_, computer_, settings, now, samples_));
+        TwAppendBuilt(snapshot.tasks, [&] {
+            return TwBuildTaskRow(*result, state_, computer_, settings, now, samples_);
+        });
     ForgetGoneTasks(results.results);
     return true;
 }
@@ -102,7 +104,8 @@ void TwPollCycle::PollTransfers(RPC_CLIENT& client, TwSnapshot& snapshot, double
         return;
     snapshot.transfers.reserve(transfers.file_transfers.size());
     for (const FILE_TRANSFER* transfer : transfers.file_transfers)
-        snapshot.transfers.push_back(TwBuildTransferRow(*transfer, computer_, now));
+        TwAppendBuilt(snapshot.transfers,
+                      [&] { return TwBuildTransferRow(*transfer, computer_, now); });
 }
 
 void TwPollCycle::PollFinishedTasks(RPC_CLIENT& client, TwSnapshot& snapshot) {
@@ -111,7 +114,8 @@ void TwPollCycle::PollFinishedTasks(RPC_CLIENT& client, TwSnapshot& snapshot) {
         return;
     for (const OLD_RESULT& old : finished) {
         if (sent_results_.insert(TwFromClient(old.result_name)).second)
-            snapshot.history.push_back(TwBuildHistoryRow(old, state_, computer_));
+            TwAppendBuilt(snapshot.history,
+                          [&] { return TwBuildHistoryRow(old, state_, computer_); });
     }
     if (sent_results_.size() > kMaxSentResults)
         sent_results_.clear();
@@ -137,7 +141,7 @@ void TwPollCycle::PollMessages(RPC_CLIENT& client, TwSnapshot& snapshot) {
         for (const MESSAGE* message : messages.messages) {
             if (message->seqno <= message_seqno_)
                 continue;
-            fresh.push_back(TwBuildMessageRow(*message, computer_));
+            TwAppendBuilt(fresh, [&] { return TwBuildMessageRow(*message, computer_); });
             message_seqno_ = message->seqno;
         }
         if (!fresh.empty())
@@ -180,7 +184,7 @@ void TwPollCycle::PollNotices(RPC_CLIENT& client, TwSnapshot& snapshot) {
         return;
     snapshot.notices.reserve(notices.notices.size());
     for (const NOTICE* notice : notices.notices)
-        snapshot.notices.push_back(TwBuildNoticeRow(*notice, computer_));
+        TwAppendBuilt(snapshot.notices, [&] { return TwBuildNoticeRow(*notice, computer_); });
 }
 
 void TwPollCycle::PollVersion(RPC_CLIENT& client, TwSnapshot& snapshot) {
