@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "app/tw_mainframe.h"
+#include "core/tw_allocator.h"
 
 bool TwRaiseFileLimit() {
     rlimit limit{};
@@ -19,6 +20,7 @@ bool TwApp::OnInit() {
     // A write to a connection the client closed must fail, not end us.
     std::signal(SIGPIPE, SIG_IGN);
     TwRaiseFileLimit();
+    TwTuneAllocator();
     auto* frame = new MainFrame;
     frame->Show(true);
     return true;

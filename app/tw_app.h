@@ -2,8 +2,9 @@
 
 #include <wx/app.h>
 
-// The application: ignores SIGPIPE, raises the open-file limit and shows
-// the one main window. It reads no command-line options.
+// The application: ignores SIGPIPE, raises the open-file limit, tunes the
+// memory allocator for the pollers and shows the one main window. It reads
+// no command-line options.
 class TwApp : public wxApp {
   public:
     bool OnInit() override;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/tw_mainframe.h"
+#include "core/tw_allocator.h"
 #include "core/tw_poller.h"
 
 extern char** environ;
@@ -280,6 +281,7 @@ int main(int argc, char** argv) {
     }
     raiseOpenFileLimit();
     signal(SIGPIPE, SIG_IGN);
+    TwTuneAllocator();  // as the program does at start
     if (!soak(options) || !stopWithSilentClients(options))
         return 1;
     std::printf("peak resident memory:      %.1f MiB\n", peakResidentMiB());
