@@ -1,9 +1,9 @@
 #include "rpc/cc_state.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string_view>
-#include <unordered_set>
 
 #include "rpc/error_numbers.h"
 #include "rpc/owned_records.h"
@@ -82,7 +82,8 @@ size_t hash_key(const KEY& key) {
     mix(std::hash<const void*>{}(key.owner));
     mix(std::hash<const void*>{}(key.app));
     mix(std::hash<int>{}(key.number));
-    mix(std::hash<std::string_view>{}(key.text2));
+    if (!key.text2.empty())
+        mix(std::hash<std::string_view>{}(key.text2));
     return h;
 }
 
@@ -95,38 +96,76 @@ bool every(const T*) {
 // is not added. The index follows the records appended to the vector since
 // its last use and starts over when the vector shrank. Keys are taken from
 // the records whenever they are compared, so it never holds a view of a
-// string that may have changed.
+// string that may have changed. Open addressing over a flat table: no
+// allocation per record.
 template <class T, KEY (*key_of)(const T&), bool (*indexed_if)(const T*) = every<T>>
 class FIRST_INDEX {
   public:
     T* find(const std::vector<T*>& records, const KEY& key) {
         follow(records);
-        auto it = set_.find(key);
-        return it == set_.end() ? nullptr : *it;
+        if (slots_.empty())
+            return nullptr;
+        const size_t hash = hash_key(key);
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            const SLOT& s = slots_[i];
+            if (!s.record)
+                return nullptr;
+            if (s.hash == hash && key_of(*s.record) == key)
+                return s.record;
+        }
     }
 
   private:
-    static KEY of(const KEY& key) { return key; }
-    static KEY of(const T* record) { return key_of(*record); }
-    struct HASH {
-        using is_transparent = void;
-        size_t operator()(const auto& k) const { return hash_key(of(k)); }
+    struct SLOT {
+        size_t hash = 0;
+        T* record = nullptr;
     };
-    struct EQUAL {
-        using is_transparent = void;
-        bool operator()(const auto& a, const auto& b) const { return of(a) == of(b); }
-    };
-    std::unordered_set<T*, HASH, EQUAL> set_;
+    std::vector<SLOT> slots_;  // a power of two in size, at most half full
+    size_t used_ = 0;
     size_t indexed_ = 0;
+
+    size_t mask() const { return slots_.size() - 1; }
 
     void follow(const std::vector<T*>& records) {
         if (records.size() < indexed_) {
-            set_.clear();
+            slots_.clear();
+            used_ = 0;
             indexed_ = 0;
         }
         for (; indexed_ < records.size(); indexed_++) {
             if (indexed_if(records[indexed_]))
-                set_.insert(records[indexed_]);
+                insert(records[indexed_]);
+        }
+    }
+
+    // Keeps the first record of a key.
+    void insert(T* record) {
+        if (2 * (used_ + 1) > slots_.size())
+            grow();
+        const KEY key = key_of(*record);
+        const size_t hash = hash_key(key);
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            SLOT& s = slots_[i];
+            if (!s.record) {
+                s = {hash, record};
+                used_++;
+                return;
+            }
+            if (s.hash == hash && key_of(*s.record) == key)
+                return;
+        }
+    }
+
+    void grow() {
+        std::vector<SLOT> old(std::max<size_t>(16, 2 * slots_.size()));
+        old.swap(slots_);
+        for (const SLOT& s : old) {
+            if (!s.record)
+                continue;
+            size_t i = s.hash & mask();
+            while (slots_[i].record)
+                i = (i + 1) & mask();
+            slots_[i] = s;
         }
     }
 };

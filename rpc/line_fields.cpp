@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -10,68 +15,121 @@ bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Characters of an element name as the shapes take it: anything but the
-// end of the text, "<", ">", "/" and white space.
-const std::array<bool, 256> kNameChar = [] {
-    std::array<bool, 256> table{};
-    for (int c = 1; c < 256; c++)
-        table[c] = c != '<' && c != '>' && c != '/' && !is_space(char(c));
+// Byte classes of the shapes, so that each step of a scan tests one entry.
+enum : unsigned char {
+    SPACE = 1,      // white space
+    NAME = 2,       // of an element name: not NUL, "<", ">", "/" or white space
+    TEXT_STOP = 4,  // ends a text free of "<" and ">": NUL, "<" or ">"
+};
+
+const std::array<unsigned char, 256> kClass = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; c++) {
+        if (is_space(char(c)))
+            table[c] |= SPACE;
+        else if (c && c != '<' && c != '>' && c != '/')
+            table[c] |= NAME;
+        if (!c || c == '<' || c == '>')
+            table[c] |= TEXT_STOP;
+    }
     return table;
 }();
 
-bool is_name_char(char c) {
-    return kNameChar[static_cast<unsigned char>(c)];
+bool is(char c, unsigned char kind) {
+    return kClass[static_cast<unsigned char>(c)] & kind;
 }
 
 [[maybe_unused]] bool is_name(std::string_view text) {
     for (char c : text) {
-        if (!is_name_char(c))
+        if (!is(c, NAME))
             return false;
     }
     return !text.empty();
 }
 
-const char* skip_name(const char* p) {
-    while (is_name_char(*p))
+const char* skip(const char* p, unsigned char kind) {
+    while (is(*p, kind))
         p++;
     return p;
 }
 
+// The scans below take 16 bytes at a time while they lie before end, the
+// line's NUL, and finish byte by byte.
+#ifdef __SSE2__
+__m128i bytes_equal(__m128i v, char c) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+}
+
+// Bytes of text ends: NUL, "<" or ">".
+__m128i text_stops(__m128i v) {
+    return _mm_or_si128(_mm_or_si128(bytes_equal(v, 0), bytes_equal(v, '<')), bytes_equal(v, '>'));
+}
+
+// Bytes that end a name: text ends, "/" and white space.
+__m128i name_stops(__m128i v) {
+    // Tab to carriage return become 0 to 4.
+    const __m128i from_tab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+    const __m128i control_space =
+        _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab);
+    return _mm_or_si128(_mm_or_si128(text_stops(v), bytes_equal(v, '/')),
+                        _mm_or_si128(bytes_equal(v, ' '), control_space));
+}
+
+// Past the blocks free of stops: at the first stop, or at the first
+// block that does not fit before end.
+template <__m128i (*STOPS)(__m128i)>
+const char* skip_blocks(const char* p, const char* end) {
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int stops = _mm_movemask_epi8(STOPS(v)))
+            return p + std::countr_zero(static_cast<unsigned>(stops));
+    }
+    return p;
+}
+
+const char* skip_name_blocks(const char* p, const char* end) {
+    return skip_blocks<name_stops>(p, end);
+}
+const char* skip_text_blocks(const char* p, const char* end) {
+    return skip_blocks<text_stops>(p, end);
+}
+#else
+const char* skip_name_blocks(const char* p, const char*) {
+    return p;
+}
+const char* skip_text_blocks(const char* p, const char*) {
+    return p;
+}
+#endif
+
+const char* skip_name(const char* p, const char* end) {
+    return skip(skip_name_blocks(p, end), NAME);
+}
+
 // Past a text free of "<" and ">": at the end of the line or at one of them.
-const char* skip_text(const char* p) {
-    while (*p && *p != '<' && *p != '>')
+const char* skip_text(const char* p, const char* end) {
+    p = skip_text_blocks(p, end);
+    while (!is(*p, TEXT_STOP))
         p++;
     return p;
 }
 
 bool only_space(const char* p) {
-    while (is_space(*p))
-        p++;
-    return !*p;
-}
-
-// Whether the text at p starts with name; stops at the first difference,
-// so it never reads past the end of the text.
-bool starts_with(const char* p, std::string_view name) {
-    size_t i = 0;
-    while (i < name.size() && p[i] == name[i])
-        i++;
-    return i == name.size();
+    return !*skip(p, SPACE);
 }
 
 }  // namespace
 
 LINE_SHAPE::LINE_SHAPE(const char* line) : text(line) {
-    const char* p = line;
-    while (is_space(*p))
-        p++;
+    const char* end = line + strlen(line);
+    const char* p = skip(line, SPACE);
     if (*p++ != '<')
         return;
     bool end_tag = *p == '/';
     if (end_tag)
         p++;
     const char* start = p;
-    p = skip_name(p);
+    p = skip_name(p, end);
     if (p == start)
         return;
     std::string_view found(start, p - start);
@@ -94,14 +152,10 @@ LINE_SHAPE::LINE_SHAPE(const char* line) : text(line) {
     if (*p != '>')
         return;
     const char* value_start = p + 1;
-    p = skip_text(value_start);
+    p = skip_text(value_start, end);
     if (*p == '<' && p[1] == '/') {
         const char* close_start = p + 2;
-        // Most lines close the element they open.
-        if (starts_with(close_start, found) && close_start[found.size()] == '>')
-            p = close_start + found.size();
-        else
-            p = skip_text(close_start);
+        p = skip_text(close_start, end);
         if (*p != '>' || !only_space(p + 1))
             return;
         close = std::string_view(close_start, p - close_start);
@@ -165,6 +219,20 @@ LINE_CANDIDATES::LINE_CANDIDATES(const std::vector<const char*>& tags) {
             bare_bits_.push_back(bit);
         }
     }
+    // Shortest first: a name is searched only for the bare tags it can hold.
+    std::vector<size_t> order(bare_.size());
+    for (size_t i = 0; i < order.size(); i++)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return bare_[a].size() < bare_[b].size(); });
+    std::vector<std::string> bare;
+    std::vector<MASK> bare_bits;
+    for (size_t i : order) {
+        bare.push_back(bare_[i]);
+        bare_bits.push_back(bare_bits_[i]);
+    }
+    bare_.swap(bare);
+    bare_bits_.swap(bare_bits);
     slots_.resize(std::bit_ceil(names.size() * 4));
     for (const auto& [name, bit] : names) {
         SLOT& s = slots_[slot_of(name, KEY(name))];
@@ -179,7 +247,7 @@ LINE_CANDIDATES::LINE_CANDIDATES(const std::vector<const char*>& tags) {
 // too, where a string field reads the element's text.
 LINE_CANDIDATES::MASK LINE_CANDIDATES::bare_inside(std::string_view name) const {
     MASK bits = 0;
-    for (size_t i = 0; i < bare_.size(); i++) {
+    for (size_t i = 0; i < bare_.size() && bare_[i].size() <= name.size(); i++) {
         if (name.find(bare_[i]) != std::string_view::npos)
             bits |= bare_bits_[i];
     }
@@ -217,9 +285,9 @@ namespace line_field {
 
 void take_text(const LINE_SHAPE& line, std::string& value) {
     std::string_view text = line.value;
-    while (!text.empty() && is_space(text.front()))
+    while (!text.empty() && is(text.front(), SPACE))
         text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back()))
+    while (!text.empty() && is(text.back(), SPACE))
         text.remove_suffix(1);
     if (text.find('&') == std::string_view::npos) {
         value.assign(text);

@@ -128,6 +128,32 @@ TEST(LineTable, ReadsRandomLinesAsThePlainReaders) {
     }
 }
 
+// One-element lines with long names and texts of all kinds of bytes, so
+// that the shapes meet the ends of names and texts anywhere in a line.
+TEST(LineTable, ReadsLongElementsAsThePlainReaders) {
+    const std::string inner = "ab_0.-&;#\x01\x08\x0e\x1f\x7f\x80\xff";
+    const std::string stops = " \t\x0b\r/<>";
+    std::mt19937 random(31);
+    std::uniform_int_distribution<size_t> pick(0, 255);
+    std::uniform_int_distribution<int> length(0, 40), rare(0, 30);
+    // Mostly bytes of names and texts; now and then one that ends them.
+    auto text = [&](int n) {
+        std::string out;
+        for (; n > 0; n--)
+            out += rare(random) ? inner[pick(random) % inner.size()]
+                                : stops[pick(random) % stops.size()];
+        return out;
+    };
+    const char* names[] = {"name", "d", "n", "flag", "slot_path", "project_suspended_via_gui"};
+    for (int i = 0; i < 50000; i++) {
+        const std::string name =
+            i % 2 ? names[pick(random) % std::size(names)] : text(length(random));
+        const std::string close = i % 3 ? name : text(length(random));
+        expect_same(text(length(random) / 8) + "<" + name + ">" + text(length(random)) + "</" +
+                    close + ">" + text(rare(random) % 3) + "\n");
+    }
+}
+
 // The conversions with their own fast paths give exactly what the C
 // library gives, failures included.
 TEST(LineTable, NumbersMatchTheCLibrary) {
