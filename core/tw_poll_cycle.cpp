@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/tw_appendbuilt.h"
 #include "core/tw_text.h"
 #include "core/tw_thread_settings.h"
 #include "rpc/file_transfer.h"
@@ -73,9 +72,8 @@ bool TwPollCycle::PollTasks(RPC_CLIENT& client, TwSnapshot& snapshot, double now
     const TwThreadSettings settings = TwThreadSettingsNow();
     snapshot.tasks.reserve(results.results.size());
     for (const RESULT* result : results.results)
-        TwAppendBuilt(snapshot.tasks, [&] {
-            return TwBuildTaskRow(*result, state_, computer_, settings, now, samples_);
-        });
+        TwBuildTaskRow(snapshot.tasks.emplace_back(), *result, state_, computer_, settings, now,
+                       samples_);
     ForgetGoneTasks(results.results);
     return true;
 }
@@ -104,8 +102,7 @@ void TwPollCycle::PollTransfers(RPC_CLIENT& client, TwSnapshot& snapshot, double
         return;
     snapshot.transfers.reserve(transfers.file_transfers.size());
     for (const FILE_TRANSFER* transfer : transfers.file_transfers)
-        TwAppendBuilt(snapshot.transfers,
-                      [&] { return TwBuildTransferRow(*transfer, computer_, now); });
+        snapshot.transfers.push_back(TwBuildTransferRow(*transfer, computer_, now));
 }
 
 void TwPollCycle::PollFinishedTasks(RPC_CLIENT& client, TwSnapshot& snapshot) {
@@ -114,8 +111,7 @@ void TwPollCycle::PollFinishedTasks(RPC_CLIENT& client, TwSnapshot& snapshot) {
         return;
     for (const OLD_RESULT& old : finished) {
         if (sent_results_.insert(TwFromClient(old.result_name)).second)
-            TwAppendBuilt(snapshot.history,
-                          [&] { return TwBuildHistoryRow(old, state_, computer_); });
+            snapshot.history.push_back(TwBuildHistoryRow(old, state_, computer_));
     }
     if (sent_results_.size() > kMaxSentResults)
         sent_results_.clear();
@@ -141,7 +137,7 @@ void TwPollCycle::PollMessages(RPC_CLIENT& client, TwSnapshot& snapshot) {
         for (const MESSAGE* message : messages.messages) {
             if (message->seqno <= message_seqno_)
                 continue;
-            TwAppendBuilt(fresh, [&] { return TwBuildMessageRow(*message, computer_); });
+            TwBuildMessageRow(fresh.emplace_back(), *message, computer_);
             message_seqno_ = message->seqno;
         }
         if (!fresh.empty())
@@ -184,7 +180,7 @@ void TwPollCycle::PollNotices(RPC_CLIENT& client, TwSnapshot& snapshot) {
         return;
     snapshot.notices.reserve(notices.notices.size());
     for (const NOTICE* notice : notices.notices)
-        TwAppendBuilt(snapshot.notices, [&] { return TwBuildNoticeRow(*notice, computer_); });
+        snapshot.notices.push_back(TwBuildNoticeRow(*notice, computer_));
 }
 
 void TwPollCycle::PollVersion(RPC_CLIENT& client, TwSnapshot& snapshot) {
