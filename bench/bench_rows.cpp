@@ -61,7 +61,10 @@ struct Client {
     }
 };
 
-void BM_BuildRows(benchmark::State& bench) {
+// Task rows of every task, then the project rows; add(tasks, result, ...)
+// appends one task row.
+template <class ADD>
+void buildRows(benchmark::State& bench, ADD add) {
     Client client(static_cast<int>(bench.range(0)));
     TwThreadSettings settings{};
     settings.warn_deadline = true;
@@ -72,13 +75,30 @@ void BM_BuildRows(benchmark::State& bench) {
         std::vector<TwTaskRow> tasks;
         tasks.reserve(client.results.size());
         for (const RESULT& r : client.results)
-            tasks.push_back(TwBuildTaskRow(r, client.state, computer, settings, kNow, samples));
+            add(tasks, r, client.state, computer, settings, samples);
         auto projects = TwBuildProjectRows(client.projects, client.state, tasks, computer, kNow);
         benchmark::DoNotOptimize(projects.data());
     }
     bench.SetItemsProcessed(bench.iterations() * bench.range(0));
 }
+
+void BM_BuildRows(benchmark::State& bench) {
+    buildRows(bench, [](auto& tasks, const RESULT& r, const CC_STATE& state,
+                        const wxString& computer, const auto& settings, auto& samples) {
+        tasks.push_back(TwBuildTaskRow(r, state, computer, settings, kNow, samples));
+    });
+}
 BENCHMARK(BM_BuildRows)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Each row built where it stays: wxString has no move constructor, so a row
+// pushed into the vector copies every text.
+void BM_BuildRowsInPlace(benchmark::State& bench) {
+    buildRows(bench, [](auto& tasks, const RESULT& r, const CC_STATE& state,
+                        const wxString& computer, const auto& settings, auto& samples) {
+        TwBuildTaskRow(tasks.emplace_back(), r, state, computer, settings, kNow, samples);
+    });
+}
+BENCHMARK(BM_BuildRowsInPlace)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
