@@ -7,41 +7,17 @@
 #include <vector>
 
 #include "rpc/account.h"
-#include "rpc/gui_rpc_client.h"
 #include "rpc/md5_file.h"
 #include "rpc/project_list.h"
-#include "tests/support/fake_client.h"
+#include "tests/rpc/scripted_rpc.h"
 
 namespace {
 
-class AccountOpsTest : public ::testing::Test {
-  protected:
-    FakeServer server;
-    FakeClient& fake = *server.add();
-    RPC_CLIENT rpc;
-
-    void SetUp() override {
-        fake.set_require_auth(false);
-        ASSERT_EQ(rpc.init("127.0.0.1", fake.port()), 0);
-    }
-
-    void reply_with(const std::string& body) {
-        fake.expect([](const FakeRequest&) { return true; }, FakeReply::body(body));
-    }
-
-    std::string last_sent() {
-        const auto requests = fake.requests();
-        return requests.empty() ? "" : requests.back().text;
-    }
-};
+using AccountOpsTest = ScriptedRpcTest;
 
 TEST_F(AccountOpsTest, RequestTexts) {
     const std::string hash = get_passwd_hash("pw", "a@b.example");
-    struct Case {
-        std::function<int(RPC_CLIENT&)> call;
-        std::string text;
-    };
-    const std::vector<Case> cases = {
+    expect_request_texts({
         {[](RPC_CLIENT& c) {
              ALL_PROJECTS_LIST list;
              return c.get_all_projects_list(list);
@@ -134,13 +110,7 @@ TEST_F(AccountOpsTest, RequestTexts) {
              return c.get_newer_version(version);
          },
          "<get_newer_version/>\n"},
-    };
-    for (const Case& c : cases) {
-        fake.clear_requests();
-        c.call(rpc);
-        ASSERT_EQ(fake.requests().size(), 1u) << c.text;
-        EXPECT_EQ(last_sent(), c.text);
-    }
+    });
 }
 
 TEST_F(AccountOpsTest, LookupSendsLowerCasedAddressAndItsHash) {

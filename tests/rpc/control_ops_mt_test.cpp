@@ -13,37 +13,13 @@
 #include "rpc/disk_usage.h"
 #include "rpc/display_info.h"
 #include "rpc/file_transfer.h"
-#include "rpc/gui_rpc_client.h"
 #include "rpc/project.h"
 #include "rpc/result.h"
-#include "tests/support/fake_client.h"
+#include "tests/rpc/scripted_rpc.h"
 
 namespace {
 
-class ControlOpsTest : public ::testing::Test {
-  protected:
-    FakeServer server;
-    FakeClient& fake = *server.add();
-    RPC_CLIENT rpc;
-
-    void SetUp() override {
-        fake.set_require_auth(false);
-        ASSERT_EQ(rpc.init("127.0.0.1", fake.port()), 0);
-    }
-
-    // The next request, whatever it is, gets this reply body.
-    void reply_with(const std::string& body) {
-        fake.expect([](const FakeRequest&) { return true; }, FakeReply::body(body));
-    }
-
-    std::vector<std::string> sent() {
-        std::vector<std::string> texts;
-        for (const FakeRequest& request : fake.requests()) {
-            texts.push_back(request.text);
-        }
-        return texts;
-    }
-};
+using ControlOpsTest = ScriptedRpcTest;
 
 PROJECT project_with_url(const std::string& url) {
     PROJECT project;
@@ -68,11 +44,7 @@ FILE_TRANSFER transfer(const std::string& url, const std::string& name) {
 const char* const kUrl = "https://p.example/";
 
 TEST_F(ControlOpsTest, RequestTexts) {
-    struct Case {
-        std::function<int(RPC_CLIENT&)> call;
-        std::string text;
-    };
-    const std::vector<Case> cases = {
+    expect_request_texts({
         {[](RPC_CLIENT& c) {
              PROJECT p = project_with_url(kUrl);
              return c.project_op(p, "update");
@@ -181,12 +153,7 @@ TEST_F(ControlOpsTest, RequestTexts) {
              return c.get_simple_gui_info(info);
          },
          "<get_simple_gui_info/>\n"},
-    };
-    for (const Case& c : cases) {
-        fake.clear_requests();
-        c.call(rpc);
-        EXPECT_EQ(sent(), std::vector<std::string>{c.text});
-    }
+    });
 }
 
 TEST_F(ControlOpsTest, EveryProjectAndTaskOpNamesItsElementAndSetsItsFlag) {
