@@ -9,6 +9,7 @@
 #include "rpc/cc_config.h"
 #include "rpc/error_numbers.h"
 #include "tests/rpc/config_text.h"
+#include "tests/rpc/reply_reader.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ int read_configs(const std::string& content, APP_CONFIGS& configs, Messages& mes
                  bool unparsed_xml = false) {
     LOG_FLAGS flags;
     flags.unparsed_xml = unparsed_xml;
-    TextReader reader(content);
+    ReplyReader reader(content);
     return configs.parse(reader.xp, messages, flags);
 }
 

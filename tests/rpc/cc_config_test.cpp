@@ -7,6 +7,7 @@
 
 #include "rpc/error_numbers.h"
 #include "tests/rpc/config_text.h"
+#include "tests/rpc/reply_reader.h"
 #include "tests/rpc/sample_config.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::string options_doc(const std::string& options) {
 
 // Reads a whole configuration text into fresh records.
 int read_config(const std::string& text, CC_CONFIG& config, LOG_FLAGS& flags) {
-    TextReader reader(text);
+    ReplyReader reader(text);
     return config.parse(reader.xp, flags);
 }
 
@@ -195,7 +196,7 @@ TEST(CcConfigParse, OptionsEmptyTheirListsButKeepOtherValues) {
     config.exclusive_apps = {"old.exe"};
     config.exclude_gpus = {{"http://old.org/", "", "", 0}};
     config.ignore_gpu_dev[2] = {7};
-    TextReader reader("<ncpus>4</ncpus></options>");
+    ReplyReader reader("<ncpus>4</ncpus></options>");
     ASSERT_EQ(config.parse_options(reader.xp), 0);
     EXPECT_EQ(config.ncpus, 4);
     EXPECT_EQ(config.max_file_xfers, 5);
@@ -251,7 +252,7 @@ TEST(CcConfigParse, BadEntryEndsTheOptionsButNotTheConfiguration) {
         EXPECT_TRUE(flags.cpu_sched);
 
         CC_CONFIG options_only;
-        TextReader reader(std::string(c.bad_entry) + "</options>");
+        ReplyReader reader(std::string(c.bad_entry) + "</options>");
         EXPECT_EQ(options_only.parse_options(reader.xp), ERR_XML_PARSE);
     }
 }
@@ -273,7 +274,7 @@ TEST(CcConfigParse, TextEndingEarlyIsAnError) {
 TEST(LogFlagsParse, NamedSwitchesChangeOthersKeepTheirValues) {
     LOG_FLAGS flags;
     flags.http_debug = true;
-    TextReader reader(
+    ReplyReader reader(
         "<task>0</task><poll_debug/><priority_debug>1</priority_debug>"
         "<no_such_flag><x>1</x></no_such_flag><unparsed_xml>1</unparsed_xml></log_flags>");
     ASSERT_EQ(flags.parse(reader.xp), 0);

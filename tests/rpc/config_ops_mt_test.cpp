@@ -12,6 +12,7 @@
 #include "rpc/gui_rpc_client.h"
 #include "rpc/proxy_info.h"
 #include "tests/rpc/config_text.h"
+#include "tests/rpc/reply_reader.h"
 #include "tests/rpc/sample_config.h"
 #include "tests/support/fake_client.h"
 #include "tests/support/fake_config.h"
@@ -406,7 +407,7 @@ TEST(HaveMaxConcurrent, IsSafeToSetFromSeveralThreads) {
         for (int i = 0; i < 200; i++) {
             APP_CONFIGS configs;
             std::vector<std::string> messages;
-            TextReader reader("<project_max_concurrent>1</project_max_concurrent></app_config>");
+            ReplyReader reader("<project_max_concurrent>1</project_max_concurrent></app_config>");
             configs.parse(reader.xp, messages, LOG_FLAGS());
         }
     };

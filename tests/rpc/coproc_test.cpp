@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rpc/error_numbers.h"
+#include "tests/rpc/config_text.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ int parse_from(R& rec, const std::string& text) {
     in.init_buf_read(text.c_str());
     XML_PARSER xp(&in);
     return rec.parse(xp);
-}
-
-template <class Write>
-std::string written(Write write) {
-    static char buf[65536];
-    MIOFILE out;
-    out.init_buf_write(buf, sizeof buf);
-    write(out);
-    return buf;
 }
 
 std::string cuda(const std::string& body) {

@@ -9,6 +9,7 @@
 
 #include "rpc/error_numbers.h"
 #include "rpc/util.h"
+#include "tests/rpc/config_text.h"
 
 namespace {
 
@@ -45,15 +46,6 @@ int flag_count(const GLOBAL_PREFS_MASK& mask) {
     for (int i = 0; i < 31; i++)
         n += flags[i];
     return n;
-}
-
-template <class Write>
-std::string written(Write write) {
-    static char buf[65536];
-    MIOFILE out;
-    out.init_buf_write(buf, sizeof buf);
-    write(out);
-    return buf;
 }
 
 TEST(GlobalPrefsParse, TextNamingOnePreferenceLeavesTheRestAtDefaultsButClearsTheBools) {

@@ -6,11 +6,12 @@
 
 #include "rpc/error_numbers.h"
 #include "tests/rpc/config_text.h"
+#include "tests/rpc/reply_reader.h"
 
 namespace {
 
 int read_reply(const std::string& text, GR_PROXY_INFO& info) {
-    TextReader reader(text);
+    ReplyReader reader(text);
     return info.parse(reader.in);
 }
 
@@ -84,7 +85,7 @@ TEST(GrProxyInfo, ClearEmptiesEverything) {
 
 TEST(ProxyInfoParse, ServerNameMakesItPresentAndPortsStartAtZero) {
     PROXY_INFO info;
-    TextReader reader("<http_server_name>proxy.lan</http_server_name></proxy_info>");
+    ReplyReader reader("<http_server_name>proxy.lan</http_server_name></proxy_info>");
     ASSERT_EQ(info.parse(reader.xp), 0);
     EXPECT_TRUE(info.present);
     EXPECT_FALSE(info.use_http_proxy);
@@ -105,7 +106,7 @@ TEST(ProxyInfoParse, ConfigTurnsOnTheFlagsOfWhatIsNamed) {
     };
     for (const Case& c : cases) {
         PROXY_INFO info;
-        TextReader reader(std::string(c.text) + "</proxy_info>");
+        ReplyReader reader(std::string(c.text) + "</proxy_info>");
         info.parse_config(reader.xp);
         EXPECT_EQ(info.use_http_proxy, c.http) << c.text;
         EXPECT_EQ(info.use_socks_proxy, c.socks) << c.text;
@@ -116,11 +117,11 @@ TEST(ProxyInfoParse, ConfigTurnsOnTheFlagsOfWhatIsNamed) {
 
 TEST(ProxyInfoParse, MissingEndIsAnErrorAndConfigSetsNoFlag) {
     PROXY_INFO info;
-    TextReader reader("<http_server_name>p</http_server_name>");
+    ReplyReader reader("<http_server_name>p</http_server_name>");
     EXPECT_EQ(info.parse(reader.xp), ERR_XML_PARSE);
 
     PROXY_INFO config;
-    TextReader config_reader("<http_server_name>p</http_server_name>");
+    ReplyReader config_reader("<http_server_name>p</http_server_name>");
     config.parse_config(config_reader.xp);
     EXPECT_FALSE(config.use_http_proxy);
 }
