@@ -1,14 +1,11 @@
 // Stopping pollers: whatever a poller is doing, it ends at once and hands
 // over nothing more; many pollers stop together.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "tests/core/poller_fixture.h"
+#include "tests/support/full_backlog.h"
 
 namespace {
 
@@ -69,22 +66,11 @@ TEST_F(PollerStopTest, DuringALateRequestOfACycleTheClientNeverAnswers) {
 }
 
 TEST_F(PollerStopTest, DuringAConnectThatHangs) {
-    // A listener whose backlog is full ignores further connection requests.
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), length), 0);
-    ASSERT_EQ(listen(listener, 0), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length), 0);
-    RPC_CLIENT filler;
-    ASSERT_EQ(filler.init("127.0.0.1", ntohs(addr.sin_port)), 0);
-
-    StartPoller(100, 0, ntohs(addr.sin_port));
+    FullBacklogPort hanging;
+    ASSERT_NE(hanging.port(), 0);
+    StartPoller(100, 0, hanging.port());
     std::this_thread::sleep_for(300ms);
     ExpectQuickStop();
-    close(listener);
 }
 
 TEST_F(PollerStopTest, ManyIdlePollersStopTogether) {

@@ -2,16 +2,13 @@
 // ends at once, and the client cannot connect again afterwards.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <future>
 #include <thread>
 
 #include "rpc/gui_rpc_client.h"
 #include "tests/support/fake_client.h"
+#include "tests/support/full_backlog.h"
 
 namespace {
 
@@ -50,25 +47,14 @@ TEST(RpcInterrupt, EndsABlockedReceiveAndEveryLaterConnect) {
 }
 
 TEST(RpcInterrupt, EndsAConnectThatHangs) {
-    // A listener whose backlog is full drops further connection requests, so a
-    // connect to it hangs until the kernel gives up (minutes).
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), length), 0);
-    ASSERT_EQ(listen(listener, 0), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length), 0);
-    const int port = ntohs(addr.sin_port);
-    RPC_CLIENT filler;
-    ASSERT_EQ(filler.init("127.0.0.1", port), 0);
+    FullBacklogPort hanging;
+    const int port = hanging.port();
+    ASSERT_NE(port, 0);
 
     RPC_CLIENT rpc;
     auto [retval, took] = interrupt_after_200ms(rpc, [&] { return rpc.init("127.0.0.1", port); });
     EXPECT_EQ(retval, -107);
     EXPECT_LT(took, 500ms);
-    close(listener);
 }
 
 }  // namespace
