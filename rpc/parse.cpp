@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,13 +251,15 @@ bool XML_PARSER::parse_str(const char* name, char* buffer, int size) {
 bool XML_PARSER::parse_string(const char* name, std::string& value) {
     // Records offer every token to several names, so this runs per token:
     // the name is checked first, and the large working buffer is made once
-    // per thread, not per call.
+    // per thread, not per call. It is left unfilled: only the pages a long
+    // value reaches are ever touched, not a quarter megabyte per thread.
     if (strcmp(parsed_tag, name) && !is_empty_element(parsed_tag, name))
         return false;
-    thread_local std::vector<char> buffer(262144);
-    if (!parse_str(name, buffer.data(), static_cast<int>(buffer.size())))
+    constexpr int kBufferSize = 262144;
+    thread_local const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
+    if (!parse_str(name, buffer.get(), kBufferSize))
         return false;
-    value = buffer.data();
+    value = buffer.get();
     return true;
 }
 
