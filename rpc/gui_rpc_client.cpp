@@ -23,7 +23,9 @@ const char kRequestStart[] = "<boinc_gui_rpc_request>\n";
 const char kRequestEnd[] = "</boinc_gui_rpc_request>\n";
 // The framed request and its NUL must fit the framing buffer of the protocol.
 constexpr size_t kFramingBufferSize = 100000;
-constexpr size_t kReceiveChunk = 8192;
+// Large replies (every task, the whole state) come in a few receives, not
+// dozens: each system call costs far more than the bytes it copies.
+constexpr size_t kReceiveChunk = 65536;
 // A peer that never sends the end byte (any open port met by a LAN scan) must not
 // make a reply grow until memory runs out.
 constexpr size_t kMaxReplyBytes = size_t(64) << 20;
