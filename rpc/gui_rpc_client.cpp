@@ -29,8 +29,6 @@ constexpr size_t kReceiveChunk = 65536;
 // A peer that never sends the end byte (any open port met by a LAN scan) must not
 // make a reply grow until memory runs out.
 constexpr size_t kMaxReplyBytes = size_t(64) << 20;
-// Storage of a reply up to this size is kept for the next reply on the connection.
-constexpr size_t kMaxKeptReplyStorage = size_t(4) << 20;
 
 void set_receive_timeout(int sock) {
     const double seconds = RPC_CLIENT::receive_timeout.load();
@@ -41,11 +39,10 @@ void set_receive_timeout(int sock) {
 }
 
 // A reply as it arrives: one malloc'd NUL-terminated text that the caller takes over.
-// Doubling keeps the copying linear in the reply's size. It may start in the
-// storage of an earlier reply.
+// Doubling keeps the copying linear in the reply's size.
 class ReplyBuffer {
   public:
-    ReplyBuffer(char* storage, size_t capacity) : data_(storage), capacity_(capacity) {}
+    ReplyBuffer() = default;
     ~ReplyBuffer() { free(data_); }
     ReplyBuffer(const ReplyBuffer&) = delete;
     ReplyBuffer& operator=(const ReplyBuffer&) = delete;
@@ -64,17 +61,16 @@ class ReplyBuffer {
     }
     // Takes length bytes written into the room, which hold a NUL after them.
     void grow_by(size_t length) { length_ += length; }
-    char* release(size_t& capacity) {
+    char* release() {
         char* text = data_;
-        capacity = capacity_;
         data_ = nullptr;
         return text;
     }
 
   private:
-    char* data_;
+    char* data_ = nullptr;
     size_t length_ = 0;
-    size_t capacity_;
+    size_t capacity_ = 0;
 };
 
 socklen_t address_length(const sockaddr_storage& addr) {
@@ -87,7 +83,6 @@ RPC_CLIENT::RPC_CLIENT() : sock(-1), start_time(0), timeout(0), retry(false), ad
 
 RPC_CLIENT::~RPC_CLIENT() {
     close();
-    free(spare_reply_);
 }
 
 void RPC_CLIENT::close() {
@@ -215,11 +210,9 @@ int RPC_CLIENT::send_request(const char* request) {
     return 0;
 }
 
-int RPC_CLIENT::receive_reply(char*& reply, size_t& capacity, bool& got_bytes) {
+int RPC_CLIENT::receive_reply(char*& reply, bool& got_bytes) {
     got_bytes = false;
-    ReplyBuffer text(spare_reply_, spare_capacity_);
-    spare_reply_ = nullptr;
-    spare_capacity_ = 0;
+    ReplyBuffer text;
     size_t received = 0;
     for (;;) {
         char* chunk = text.room_for(kReceiveChunk + 1);
@@ -237,22 +230,13 @@ int RPC_CLIENT::receive_reply(char*& reply, size_t& capacity, bool& got_bytes) {
         if (memchr(chunk, '\003', length))
             break;
     }
-    reply = text.release(capacity);
+    reply = text.release();
     return 0;
-}
-
-void RPC_CLIENT::keep_reply_storage(char* storage, size_t capacity) {
-    if (capacity > spare_capacity_ && capacity <= kMaxKeptReplyStorage) {
-        std::swap(storage, spare_reply_);
-        spare_capacity_ = capacity;
-    }
-    free(storage);
 }
 
 int RPC_CLIENT::get_reply(char*& reply) {
     bool got_bytes;
-    size_t capacity;
-    const int retval = receive_reply(reply, capacity, got_bytes);
+    const int retval = receive_reply(reply, got_bytes);
     if (retval)
         close();
     return retval;
@@ -261,7 +245,7 @@ int RPC_CLIENT::get_reply(char*& reply) {
 RPC::RPC(RPC_CLIENT* client) : mbuf(nullptr), xp(&fin), rpc_client(client) {}
 
 RPC::~RPC() {
-    rpc_client->keep_reply_storage(mbuf, mbuf_capacity_);
+    free(mbuf);
 }
 
 int RPC::do_rpc(const char* request) {
@@ -272,16 +256,15 @@ int RPC::do_rpc(const char* request) {
         return retval;
     // A second exchange on this RPC replaces the first reply; until a new one has
     // arrived, fin reads nothing.
-    rpc_client->keep_reply_storage(mbuf, mbuf_capacity_);
+    free(mbuf);
     mbuf = nullptr;
-    mbuf_capacity_ = 0;
     fin.init_buf_read("");
     bool got_bytes;
-    retval = rpc_client->receive_reply(mbuf, mbuf_capacity_, got_bytes);
+    retval = rpc_client->receive_reply(mbuf, got_bytes);
     // Nothing arrived yet: the reply may still come. Once part of a reply has been
     // read, another receive would start in the middle of it.
     if (retval && !got_bytes)
-        retval = rpc_client->receive_reply(mbuf, mbuf_capacity_, got_bytes);
+        retval = rpc_client->receive_reply(mbuf, got_bytes);
     if (retval) {
         // A reply that may still arrive would be taken for the next request's.
         rpc_client->close();

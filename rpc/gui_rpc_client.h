@@ -245,16 +245,8 @@ class RPC_CLIENT {
     bool interrupted_ = false;
     // A new socket into sock, unless interrupted. 0, -107 or -153.
     int open_socket();
-    // Storage of a finished reply, kept for the next one: polling asks for replies
-    // of hundreds of kilobytes every few seconds, and fresh storage for each is
-    // mapped and faulted in anew every time.
-    char* spare_reply_ = nullptr;
-    size_t spare_capacity_ = 0;
-    // One receive, into the spare storage when there is one; on failure got_bytes
-    // tells whether anything had arrived.
-    int receive_reply(char*& reply, size_t& capacity, bool& got_bytes);
-    // Takes over a reply's malloc'd storage (or null) for the next reply.
-    void keep_reply_storage(char* storage, size_t capacity);
+    // One receive; on failure got_bytes tells whether anything had arrived.
+    int receive_reply(char*& reply, bool& got_bytes);
     // A new non-blocking socket and its connect to addr.
     int start_asynch_connect();
 };
@@ -277,9 +269,6 @@ class RPC {
     int do_rpc(const char* request);
     // Judges a generic reply: 0 on success, the client's status, or -155, -189, -130, -1.
     int parse_reply();
-
-  private:
-    size_t mbuf_capacity_ = 0;  // bytes allocated for mbuf
 };
 
 // First line of "gui_rpc_auth.cfg" in the current directory into buf (256 bytes).
