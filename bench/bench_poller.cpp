@@ -245,6 +245,12 @@ bool soak(const Options& options) {
     std::printf("CPU per 1,000 task rows:   %.3f ms (goal: at most %.0f ms, %s)\n", cpu_ms,
                 kCpuGoalMs, verdict(end.task_rows && cpu_ms <= kCpuGoalMs));
     if (steady_part) {
+        std::printf(
+            "  first %.0f s, with every poller's first cycle: %.1f ms CPU and %.0f page "
+            "faults per poller\n",
+            std::chrono::duration<double>(steady.at - start.at).count(),
+            (steady.cpu - start.cpu) * 1000 / kClients,
+            double(steady.faults - start.faults) / kClients);
         std::printf("  after the first cycles:  %.3f ms\n", cpuMsPer1000Rows(steady, end));
         std::printf("  page faults per snapshot after the first cycles: %.1f\n",
                     double(end.faults - steady.faults) / double(end.snapshots - steady.snapshots));
