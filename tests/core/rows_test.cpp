@@ -254,13 +254,20 @@ TEST(HistoryRows, StatusProjectAndFields) {
     }
 }
 
-TEST(MessageRows, BodyLosesTrailingWhiteSpaceOnly) {
+// A project's message with the given body.
+MESSAGE projectMessage(const char* body) {
     MESSAGE m;
     m.project = "Alpha@Home";
-    m.body = "  Scheduler request completed:\n got 2 new tasks \xE9t\xE9\n \t\r\n";
+    m.body = body;
     m.seqno = 17;
     m.timestamp = 1'700'000'123;
     m.priority = 2;
+    return m;
+}
+
+TEST(MessageRows, BodyLosesTrailingWhiteSpaceOnly) {
+    MESSAGE m =
+        projectMessage("  Scheduler request completed:\n got 2 new tasks \xE9t\xE9\n \t\r\n");
     const TwMessageRow row = TwBuildMessageRow(m, "alpha");
     EXPECT_EQ(row.computer, "alpha");
     EXPECT_EQ(row.project, "Alpha@Home");
@@ -275,12 +282,7 @@ TEST(MessageRows, BodyLosesTrailingWhiteSpaceOnly) {
 }
 
 TEST(MessageRows, RowBuiltInPlaceKeepsNothingOfTheLastMessage) {
-    MESSAGE first;
-    first.project = "Alpha@Home";
-    first.body = "Scheduler request completed\n";
-    first.seqno = 17;
-    first.timestamp = 1'700'000'123;
-    first.priority = 2;
+    const MESSAGE first = projectMessage("Scheduler request completed\n");
     TwMessageRow row;
     TwBuildMessageRow(row, first, "alpha");
     const MESSAGE second;  // the client's own message: no project, no body
