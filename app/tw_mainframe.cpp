@@ -28,7 +28,8 @@ constexpr int kComputerPaneWidth = 220;
 }  // namespace
 
 MainFrame::MainFrame()
-    : wxFrame(nullptr, wxID_ANY, "Tarnwick", wxDefaultPosition, wxSize(1400, 760)) {
+    : wxFrame(nullptr, wxID_ANY, "Tarnwick", wxDefaultPosition, wxSize(1400, 760)),
+      frame_life(std::make_shared<MainFrame*>(this)) {
     TwMigrateLegacyConfig();
     gSettings.Load();
     RestoreGeometry();

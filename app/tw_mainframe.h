@@ -22,6 +22,7 @@
 #include <wx/timer.h>
 #include <wx/treebase.h>
 
+#include "app/tw_framehandle.h"
 #include "app/tw_historyintake.h"
 #include "app/tw_snapshotmerge.h"
 #include "app/tw_treedata.h"
@@ -164,6 +165,10 @@ class MainFrame : public wxFrame {
     // StopPollers (and the frame's end) lets it expire, so a call queued
     // by a stopped poller, or after the frame is gone, is dropped.
     std::shared_ptr<MainFrame*> pollers_token;
+    // What everything else handed back to the frame holds: expires in
+    // OnClose (see tw_framehandle.h).
+    std::shared_ptr<MainFrame*> frame_life;
+    TwFrameHandle Handle() const { return frame_life; }
 
   private:
     void RestoreGeometry();

@@ -88,6 +88,7 @@ void MainFrame::OnClose(wxCloseEvent& event) {
         // Time for a sleeping poller to wake and send the quit.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
+    frame_life.reset();
     StopPollers();
     event.Skip();
 }

@@ -15,12 +15,17 @@
 
 #include "tests/support/fake_client.h"
 #include "tests/support/fake_commands.h"
+#include "tests/support/fake_config.h"
+#include "tests/support/fake_prefs.h"
 #include "tests/support/fake_state.h"
 
 struct FakeComputer {
     FakeClient* fake = nullptr;
     std::shared_ptr<FakeState> state;
     std::shared_ptr<FakeControl> control;
+    std::unique_ptr<FakePrefs> prefs;
+    // Touch only inside fake->locked() while the client serves.
+    std::unique_ptr<FakeConfig> config;
 
     // How many requests with this first element the client has received.
     size_t Received(const std::string& element) const {
@@ -58,7 +63,7 @@ class FakeComputers {
     static constexpr const char* kPassword = "secret";
 
     // A serving fake client for `name`: two projects, each with two tasks of
-    // every kind.
+    // every kind, preferences and a client configuration.
     FakeComputer& Add(const wxString& name) {
         FakeComputer& computer = computers_[name];
         computer.fake = server_.add();
@@ -71,6 +76,9 @@ class FakeComputers {
         computer.control = std::make_shared<FakeControl>(make_fake_control());
         serve_fake_state(*computer.fake, computer.state);
         serve_fake_commands(*computer.fake, computer.state, computer.control);
+        computer.prefs = std::make_unique<FakePrefs>(*computer.fake);
+        computer.config = std::make_unique<FakeConfig>();
+        serve_config(*computer.fake, *computer.config);
         return computer;
     }
 
@@ -84,6 +92,8 @@ class FakeComputers {
     FakeComputer& operator[](const wxString& name) { return computers_.at(name); }
 
   private:
-    FakeServer server_;
+    // Declared first so the server, stopped first, never serves a
+    // configuration that is gone.
     std::map<wxString, FakeComputer> computers_;
+    FakeServer server_;
 };

@@ -67,6 +67,26 @@ TEST_F(MainFrameTest, StoredSizeOnlyWhenLargeEnough) {
     }
 }
 
+TEST_F(MainFrameTest, HandedBackCallsRunAcrossPollerRestartsButNotAfterClose) {
+    MainFrame& main = Open({Computer("idle", "", false)});
+    const TwFrameHandle handle = main.Handle();
+    int runs = 0;
+    TwHandBack(handle, [&](MainFrame&) { ++runs; });
+    main.StopPollers();
+    main.StartPollers();
+    Settle();
+    EXPECT_EQ(runs, 1);
+
+    TwHandBack(handle, [&](MainFrame&) { ++runs; });  // queued, then the window closes
+    main.Close(true);
+    frame = nullptr;
+    Settle();
+    TwHandBack(handle, [&](MainFrame&) { ++runs; });
+    Settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(handle.expired());
+}
+
 TEST(FileLimit, RaisedToTheHardLimit) {
     ASSERT_TRUE(TwRaiseFileLimit());
     rlimit limit{};

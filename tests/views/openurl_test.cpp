@@ -6,34 +6,12 @@
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 
+#include "tests/support/dialog_answers.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wx_gui_environment.h"
 
 namespace {
-
-// Answers every modal dialog with OK and remembers the message boxes.
-class DialogCatcher : public wxModalDialogHook {
-  public:
-    DialogCatcher() { Register(); }
-    ~DialogCatcher() override { Unregister(); }
-
-    int shown = 0;
-    wxString caption;
-    wxString message;
-
-  protected:
-    int Enter(wxDialog* dialog) override {
-        ++shown;
-        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
-            caption = box->GetCaption();
-            message = box->GetMessage();
-        }
-        return wxID_OK;
-    }
-};
 
 // Leaves the test with a PATH and BROWSER that start no program.
 class NoBrowser {
@@ -80,9 +58,9 @@ TEST(OpenUrl, AnEmptyLinkOpensNothingAndSaysNothing) {
     if (!TwWxGuiReady()) {
         GTEST_SKIP() << "no display";
     }
-    DialogCatcher dialogs;
+    TwDialogAnswers dialogs;
     EXPECT_FALSE(TwOpenUrl(nullptr, ""));
-    EXPECT_EQ(dialogs.shown, 0);
+    EXPECT_TRUE(dialogs.seen.empty());
 }
 
 TEST(OpenUrl, WithoutABrowserTheLinkGoesToTheClipboard) {
@@ -90,16 +68,18 @@ TEST(OpenUrl, WithoutABrowserTheLinkGoesToTheClipboard) {
         GTEST_SKIP() << "no display";
     }
     NoBrowser noBrowser;
-    DialogCatcher dialogs;
+    TwDialogAnswers dialogs;
+    dialogs.Then(wxID_OK);
     const wxString url = "http://127.0.0.1:9/stats";
     if (TwOpenUrl(nullptr, url)) {
         GTEST_SKIP() << "the desktop opened the link without a program on PATH";
     }
-    EXPECT_EQ(dialogs.shown, 1);
-    EXPECT_EQ(dialogs.caption, "Open in browser");
-    EXPECT_TRUE(dialogs.message.StartsWith("No web browser could be opened.\n\n" + url));
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].caption, "Open in browser");
+    const wxString& message = dialogs.seen[0].message;
+    EXPECT_TRUE(message.StartsWith("No web browser could be opened.\n\n" + url));
 
-    const bool copied = dialogs.message.EndsWith("It has been copied to the clipboard.");
+    const bool copied = message.EndsWith("It has been copied to the clipboard.");
     if (copied && wxTheClipboard->Open()) {
         wxTextDataObject text;
         EXPECT_TRUE(wxTheClipboard->GetData(text));

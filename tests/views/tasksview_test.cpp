@@ -6,15 +6,14 @@
 #include <wx/dataview.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
-#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
-#include <wx/modalhook.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include "core/tw_config.h"
+#include "tests/support/dialog_answers.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/task_fixture.h"
 #include "views/tw_columns.h"
@@ -96,27 +95,6 @@ TEST_F(SelectionTest, TheTopRowFallsBackToItsOldPlace) {
         EXPECT_EQ(TwTopRowAfter(*model, c.top, c.oldRow), c.row) << c.top.computer << c.oldRow;
     }
 }
-
-// Answers every modal dialog at once and remembers its title.
-class DialogAnswer : public wxModalDialogHook {
-  public:
-    explicit DialogAnswer(int answer) : answer_(answer) { Register(); }
-    ~DialogAnswer() override { Unregister(); }
-
-    int shown = 0;
-    wxString title;
-
-  protected:
-    int Enter(wxDialog* dialog) override {
-        ++shown;
-        title = dialog->GetTitle();
-        return answer_;
-    }
-    void Exit(wxDialog*) override {}
-
-  private:
-    int answer_;
-};
 
 class TasksViewTest : public TaskTest {
   protected:
@@ -292,10 +270,11 @@ TEST_F(TasksViewTest, AbortAsksFirstAndNoSendsNothing) {
 }
 
 TEST_F(TasksViewTest, PropertiesShowTheFirstTaskAndSendNothing) {
-    DialogAnswer ok(wxID_OK);
+    TwDialogAnswers ok;
+    ok.Then(wxID_OK);
     view->OnMenuChoice(TasksView::kPropertiesId, {Named("first"), Named("second")});
-    EXPECT_EQ(ok.shown, 1);
-    EXPECT_EQ(ok.title, "Task: first");
+    ASSERT_EQ(ok.seen.size(), 1u);
+    EXPECT_EQ(ok.seen[0].title, "Task: first");
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(questions.empty());
 }

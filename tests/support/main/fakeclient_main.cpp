@@ -16,6 +16,7 @@
 
 #include "tests/support/fake_client.h"
 #include "tests/support/fake_commands.h"
+#include "tests/support/fake_config.h"
 #include "tests/support/fake_prefs.h"
 #include "tests/support/fake_state.h"
 
@@ -35,10 +36,12 @@ int* state_count(FakeStateCounts& counts, const char* option) {
         const char* name;
         int FakeStateCounts::*count;
     } options[] = {
-        {"--projects", &FakeStateCounts::projects}, {"--tasks", &FakeStateCounts::tasks},
+        {"--projects", &FakeStateCounts::projects},
+        {"--tasks", &FakeStateCounts::tasks},
         {"--transfers", &FakeStateCounts::transfers},
         {"--old-results", &FakeStateCounts::old_results},
-        {"--messages", &FakeStateCounts::messages}, {"--notices", &FakeStateCounts::notices},
+        {"--messages", &FakeStateCounts::messages},
+        {"--notices", &FakeStateCounts::notices},
         {"--days", &FakeStateCounts::days},
     };
     for (const Option& o : options) {
@@ -97,6 +100,8 @@ int main(int argc, char** argv) {
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
+    // Declared before the server, which must stop serving them first.
+    std::vector<std::unique_ptr<FakeConfig>> configs;
     FakeServer server;
     std::vector<std::unique_ptr<FakePrefs>> prefs;
     for (int i = 0; i < args.count; ++i) {
@@ -111,6 +116,8 @@ int main(int argc, char** argv) {
         state->domain_name = host;
         serve_fake_state(*client, state);
         serve_fake_commands(*client, state, std::make_shared<FakeControl>(make_fake_control()));
+        configs.push_back(std::make_unique<FakeConfig>());
+        serve_config(*client, *configs.back());
         if (i >= args.count - args.silent)
             client->set_mode(FakeMode::silent);
     }
