@@ -6,8 +6,9 @@
 // The methods are spread over files by concern: tw_mainframe.cpp (the
 // construction), tw_mainmenu.cpp (BuildMenu), tw_snapshotintake.cpp
 // (OnSnapshot and the rebuild scheduling), tw_rebuild.cpp (Rebuild),
-// tw_computertree.cpp (both trees), tw_pollerlife.cpp (pollers and close)
-// and tw_commands.cpp (the commands sent to clients).
+// tw_computertree.cpp (both trees), tw_pollerlife.cpp (pollers and close),
+// tw_commands.cpp (the commands sent to clients) and tw_rulerun.cpp (the
+// rule passes and their actions).
 #pragma once
 
 #include <deque>
@@ -30,6 +31,7 @@
 #include "core/tw_poller.h"
 #include "core/tw_snapshot.h"
 #include "history/tw_history.h"
+#include "rules/tw_ruleengine.h"
 
 class wxMenu;
 class wxMenuItem;
@@ -104,6 +106,10 @@ class MainFrame : public wxFrame {
     wxMenu* ModeMenu(int base);  // the caller owns the menu
     wxString TargetComputer();
 
+    // Rules (tw_rulerun.cpp): one pass over every snapshot, and one action.
+    void RunRules();
+    void DispatchRule(const TwRuleAction& action);
+
     // Members, in the order of their description; GUI thread only. Window
     // and menu-item pointers do not own: the toolkit destroys them.
     wxTreeCtrl* computer_tree = nullptr;
@@ -119,7 +125,8 @@ class MainFrame : public wxFrame {
     wxNotebook* notebook = nullptr;
     wxMenuItem* report_all_item = nullptr;
     LogView* rules_log_view = nullptr;
-    wxTimer rules_timer;    // id 6199, runs the rules once they exist
+    TwRuleEngine rule_engine;
+    wxTimer rules_timer;    // id 6199, runs the rules every 30 s
     wxTimer history_timer;  // id 6200, the hourly long-term move once it exists
     std::map<wxString, bool> ever_connected;
     wxString history_query_key;
