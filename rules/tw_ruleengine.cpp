@@ -118,13 +118,12 @@ bool NeverHoldsForTask(int type) {
 // previous pass, looked up once.
 class TaskIndex {
   public:
-    TaskIndex(const std::vector<TwTaskRow>& tasks, Samples& previous) {
+    TaskIndex(const std::vector<TwTaskRow>& tasks, Samples& previous) : none(previous.end()) {
         const size_t n = tasks.size();
         computer_of.resize(n);
         project_of.resize(n);
         application_of.resize(n);
-        previous_of.resize(n);
-        sample_of.resize(n, previous.end());
+        sample_of.resize(n, none);
         Interner computer_ids(computers), project_ids(projects), application_ids(applications);
         wxString key;
         for (size_t i = 0; i < n; ++i) {
@@ -134,9 +133,6 @@ class TaskIndex {
             application_of[i] = application_ids.Id(task.application);
             SampleKey(task, key);
             sample_of[i] = previous.find(key);
-            if (sample_of[i] != previous.end()) {
-                previous_of[i] = sample_of[i]->second;
-            }
         }
         computers_by_name.resize(computers.size());
         for (size_t c = 0; c < computers.size(); ++c) {
@@ -155,8 +151,14 @@ class TaskIndex {
     std::vector<const wxString*> computers, projects, applications;  // distinct texts
     std::vector<int> computers_by_name;
     std::vector<int> computer_of, project_of, application_of;
-    std::vector<std::optional<Sample>> previous_of;
-    std::vector<Samples::iterator> sample_of;  // into the previous samples
+    // Into the previous pass's samples, which stay as they are until the
+    // rules have been evaluated; `none` where a task has no sample.
+    std::vector<Samples::iterator> sample_of;
+    Samples::iterator none;
+
+    const Sample* PreviousSample(size_t task) const {
+        return sample_of[task] != none ? &sample_of[task]->second : nullptr;
+    }
 
   private:
     // Numbers distinct texts in order of appearance. Rows come grouped by
@@ -208,8 +210,8 @@ class RuleFilter {
 };
 
 // The value a per-task row compares; none when the row cannot hold.
-std::optional<double> TaskValue(int type, const TwTaskRow& task,
-                                const std::optional<Sample>& previous, double now) {
+std::optional<double> TaskValue(int type, const TwTaskRow& task, const Sample* previous,
+                                double now) {
     switch (type) {
         case TwRuleElapsed:
             return task.elapsed;
@@ -218,7 +220,7 @@ std::optional<double> TaskValue(int type, const TwTaskRow& task,
         case TwRuleProgress:
             return task.progress_pct;
         case TwRuleProgressRate: {
-            if (!previous) {
+            if (previous == nullptr) {
                 return std::nullopt;
             }
             const double seconds = now - previous->first;
@@ -377,7 +379,7 @@ class RuleTurn {
                 continue;
             }
             const std::optional<double> value =
-                TaskValue(row.type, tasks_[i], index_.previous_of[i], world_.now);
+                TaskValue(row.type, tasks_[i], index_.PreviousSample(i), world_.now);
             if (!value || !Compare(row.op, *value, row.val)) {
                 return false;
             }
@@ -434,7 +436,7 @@ void ReplaceSamples(Samples& samples, const std::vector<TwTaskRow>& tasks, const
     for (size_t i = 0; i < tasks.size(); ++i) {
         const Sample sample{now, tasks[i].progress_pct};
         Samples::iterator entry;
-        if (index.sample_of[i] != samples.end()) {
+        if (index.sample_of[i] != index.none) {
             entry = index.sample_of[i];
         } else {
             TaskIndex::SampleKey(tasks[i], key);
