@@ -1,5 +1,6 @@
 #include "rules/tw_rulesdlg.h"
 
+#include <initializer_list>
 #include <utility>
 
 #include <wx/checkbox.h>
@@ -48,15 +49,15 @@ int Chosen(const wxChoice* choice, int stored) {
     return position == wxNOT_FOUND ? stored : position;
 }
 
-wxFlexGridSizer* FormGrid() {
+// Rows of a label and a control, the controls stretching across.
+wxSizer* Form(wxWindow* parent, std::initializer_list<std::pair<const char*, wxWindow*>> rows) {
     auto* grid = new wxFlexGridSizer(2, 6, 8);
     grid->AddGrowableCol(1);
+    for (const auto& [label, control] : rows) {
+        grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(control, 0, wxEXPAND);
+    }
     return grid;
-}
-
-void AddFormRow(wxFlexGridSizer* grid, wxWindow* parent, const wxString& label, wxWindow* control) {
-    grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(control, 0, wxEXPAND);
 }
 
 wxCheckBox* NewCheck(wxWindow* parent, const wxString& label, bool value) {
@@ -100,14 +101,11 @@ wxSizer* TwRuleDlg::BuildFilters() {
     project_text = new wxTextCtrl(this, wxID_ANY, rule.project);
     application_text = new wxTextCtrl(this, wxID_ANY, rule.application);
     partial_check = NewCheck(this, "Application is a partial match", rule.app_partial);
-
-    wxFlexGridSizer* form = FormGrid();
-    AddFormRow(form, this, "Rule name:", name_text);
-    AddFormRow(form, this, "Computer:", computer_text);
-    AddFormRow(form, this, "Project:", project_text);
-    AddFormRow(form, this, "Application:", application_text);
-    AddFormRow(form, this, "", partial_check);
-    return form;
+    return Form(this, {{"Rule name:", name_text},
+                       {"Computer:", computer_text},
+                       {"Project:", project_text},
+                       {"Application:", application_text},
+                       {"", partial_check}});
 }
 
 wxSizer* TwRuleDlg::BuildConditions() {
@@ -163,15 +161,13 @@ wxSizer* TwRuleDlg::BuildEvent() {
     show_choice = NewChoice(parent, wxArrayString(WXSIZEOF(shows), shows), rule.show);
     colour_picker = new wxColourPickerCtrl(parent, wxID_ANY, rule.colour);
     active_check = NewCheck(parent, "Rule is active", rule.enabled);
-
-    wxFlexGridSizer* form = FormGrid();
-    AddFormRow(form, parent, "Event:", event_choice);
-    AddFormRow(form, parent, "Program:", program_text);
-    AddFormRow(form, parent, "Snooze / re-arm (minutes):", snooze_spin);
-    AddFormRow(form, parent, "Reporting:", show_choice);
-    AddFormRow(form, parent, "Colour:", colour_picker);
-    AddFormRow(form, parent, "", active_check);
-    box->Add(form, 1, wxEXPAND | wxALL, kInner);
+    box->Add(Form(parent, {{"Event:", event_choice},
+                           {"Program:", program_text},
+                           {"Snooze / re-arm (minutes):", snooze_spin},
+                           {"Reporting:", show_choice},
+                           {"Colour:", colour_picker},
+                           {"", active_check}}),
+             1, wxEXPAND | wxALL, kInner);
     return box;
 }
 
