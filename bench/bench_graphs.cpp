@@ -11,15 +11,14 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/init.h>
-#include <wx/log.h>
 #include <wx/notebook.h>
 
 #include "app/tw_mainframe.h"
 #include "app/tw_statjoin.h"
+#include "bench/bench_windows.h"
 #include "graphs/tw_graphpanel.h"
 #include "graphs/tw_graphsview.h"
 #include "tests/support/temp_home.h"
@@ -109,13 +108,9 @@ void PaintBenchmark(const char* name, MainFrame* frame, int mode) {
 
 int main(int argc, char** argv) {
     TwTempHome home;
-    wxApp::SetInstance(new wxApp);
-    int wx_argc = 1;
-    if (!wxEntryStart(wx_argc, argv)) {
-        std::fprintf(stderr, "no display: run under xvfb-run\n");
+    if (!TwBenchStartWindows(argv)) {
         return 1;
     }
-    delete wxLog::SetActiveTarget(new wxLogStderr);
 
     // No computers configured, so no poller runs: only these snapshots
     // arrive, and "All computers" shows them all.

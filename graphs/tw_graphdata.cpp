@@ -96,6 +96,22 @@ int TwSampleX(std::size_t index, std::size_t count, const wxRect& area) {
     return area.x + static_cast<int>(static_cast<std::int64_t>(index) * area.width / span);
 }
 
+int TwTaskScaleMax(const std::deque<TwTaskSample>& samples) {
+    int most = 1;
+    for (const TwTaskSample& sample : samples) {
+        most = std::max(most, sample.total);
+    }
+    return most;
+}
+
+double TwRateScaleMax(const std::deque<TwTaskSample>& samples) {
+    double most = 1;
+    for (const TwTaskSample& sample : samples) {
+        most = std::max({most, sample.download, sample.upload});
+    }
+    return most;
+}
+
 wxString TwSpanText(const std::deque<TwTaskSample>& samples) {
     const double span = samples.empty() ? 0 : samples.back().time - samples.front().time;
     return fmtFixed(span / 60, 0) + " min ago";

@@ -57,6 +57,11 @@ TwSlot TwDeadlineSlot(int plot_width, std::size_t bins);
 // index, whatever the samples' times; the last one at the right edge.
 int TwSampleX(std::size_t index, std::size_t count, const wxRect& area);
 
+// The scale maxima over the samples: the largest total task count, at least
+// 1; the largest download or upload rate, at least 1 byte per second.
+int TwTaskScaleMax(const std::deque<TwTaskSample>& samples);
+double TwRateScaleMax(const std::deque<TwTaskSample>& samples);
+
 // "%.0f min ago" of the minutes from the oldest to the newest sample.
 wxString TwSpanText(const std::deque<TwTaskSample>& samples);
 

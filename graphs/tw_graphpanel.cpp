@@ -93,6 +93,10 @@ template <std::size_t N>
 void DrawOverTime(wxDC& dc, const wxRect& area, const std::deque<TwTaskSample>& samples,
                   const SampleLine (&lines)[N], double maximum, const TwScaleLabels& labels,
                   int legend_inset) {
+    if (area.width < kNarrowest || samples.size() < 2) {
+        DrawMessage(dc, area, kCollecting);
+        return;
+    }
     DrawScale(dc, area, labels);
     for (std::size_t k = 0; k < N; ++k) {
         DrawLine(dc, TwSampleLine(samples, lines[k].value, maximum, area), lines[k].colour);
@@ -238,25 +242,11 @@ void TwGraphPanel::DrawDeadline(wxDC& dc, const wxRect& area) const {
 }
 
 void TwGraphPanel::DrawTasks(wxDC& dc, const wxRect& area) const {
-    if (area.width < kNarrowest || samples.size() < 2) {
-        DrawMessage(dc, area, kCollecting);
-        return;
-    }
-    int most = 1;
-    for (const TwTaskSample& sample : samples) {
-        most = std::max(most, sample.total);
-    }
+    const int most = TwTaskScaleMax(samples);
     DrawOverTime(dc, area, samples, kTaskLines, most, TwCountLabels(most), kTasksLegend);
 }
 
 void TwGraphPanel::DrawTransfer(wxDC& dc, const wxRect& area) const {
-    if (area.width < kNarrowest || samples.size() < 2) {
-        DrawMessage(dc, area, kCollecting);
-        return;
-    }
-    double most = 1.0;
-    for (const TwTaskSample& sample : samples) {
-        most = std::max({most, sample.download, sample.upload});
-    }
+    const double most = TwRateScaleMax(samples);
     DrawOverTime(dc, area, samples, kTransferLines, most, TwRateLabels(most), kTransferLegend);
 }

@@ -1,9 +1,5 @@
 // The "Graphs" page end to end: the window polls fake clients on loopback
 // and the page holds what they report, one credit series per project.
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include <wx/notebook.h>
 
 #include "graphs/tw_graphpanel.h"
@@ -13,26 +9,12 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 class GraphsFrameTest : public FrameTest {
   protected:
     TwComputer Fake(const wxString& name) {
         TwComputer computer = Computer(name, {}, true, fakes.Add(name).fake->port());
         computer.password = FakeComputers::kPassword;
         return computer;
-    }
-
-    // Runs the event loop until `done` holds; false after the time-out.
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = 10s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            Settle(1);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
     }
 
     FakeComputers fakes;

@@ -129,6 +129,10 @@ TEST(GraphSamples, SpacedByIndexWhateverTheirTimes) {
               (std::vector<wxPoint>{{70, 33}, {220, 33}, {370, 33}}));
     EXPECT_EQ(TwSpanText(close), "0 min ago");
     EXPECT_EQ(TwSpanText(far), "120 min ago");
+    EXPECT_EQ(TwTaskScaleMax(close), 3);
+    EXPECT_EQ(TwTaskScaleMax({}), 1);
+    EXPECT_EQ(TwRateScaleMax(close), 1.0);  // no traffic
+    EXPECT_EQ(TwRateScaleMax({{0, 0, 0, 0, 2e6, 5}, {10, 0, 0, 0, kNaN, 7}}), 2e6);
     EXPECT_EQ(TwSampleX(0, 2, area), 70);
     EXPECT_EQ(TwSampleX(1, 2, area), 370);  // two samples span the plot
 }
