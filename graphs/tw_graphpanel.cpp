@@ -4,6 +4,7 @@
 #include <array>
 #include <ctime>
 #include <optional>
+#include <span>
 
 #include <wx/dcbuffer.h>
 
@@ -89,16 +90,16 @@ void DrawLegend(wxDC& dc, const wxRect& area, int inset, int entry, const wxStri
     dc.DrawText(name, area.x + area.width - inset, area.y + 4 + 16 * entry);
 }
 
-template <std::size_t N>
+// The graphs over the samples: their lines, legend and time span.
 void DrawOverTime(wxDC& dc, const wxRect& area, const std::deque<TwTaskSample>& samples,
-                  const SampleLine (&lines)[N], double maximum, const TwScaleLabels& labels,
+                  std::span<const SampleLine> lines, double maximum, const TwScaleLabels& labels,
                   int legend_inset) {
     if (area.width < kNarrowest || samples.size() < 2) {
         DrawMessage(dc, area, kCollecting);
         return;
     }
     DrawScale(dc, area, labels);
-    for (std::size_t k = 0; k < N; ++k) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
         DrawLine(dc, TwSampleLine(samples, lines[k].value, maximum, area), lines[k].colour);
         DrawLegend(dc, area, legend_inset, static_cast<int>(k), lines[k].name, lines[k].colour);
     }
