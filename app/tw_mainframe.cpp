@@ -40,6 +40,7 @@ MainFrame::MainFrame()
     ApplyPageFonts();
     SplitPanes();
     SetViewCallbacks();
+    LoadKnownProjects();
     poll_interval = gSettings.poll_interval_ms;
     computers = TwLoadComputers();
     OpenHistory();

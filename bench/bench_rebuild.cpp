@@ -22,6 +22,7 @@
 #include <wx/notebook.h>
 #include <wx/timer.h>
 
+#include "app/tw_knownprojects.h"
 #include "app/tw_mainframe.h"
 #include "core/tw_computer.h"
 #include "core/tw_settings.h"
@@ -143,6 +144,10 @@ int main(int argc, char** argv) {
         computers.push_back(computer);
     }
     TwSaveComputers(computers);
+    // The benchmark's clients only: no asking the local client for projects.
+    gKnownProjectsLoader = [](const std::vector<TwComputer>&) {
+        return std::vector<TwProjectChoice>();
+    };
     auto* frame = new MainFrame;
     frame->Show();
 

@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/treectrl.h>
 
+#include "app/tw_knownprojects.h"
 #include "app/tw_mainframe.h"
 #include "core/tw_computer.h"
 #include "core/tw_settings.h"
@@ -22,6 +23,10 @@ class FrameTest : public ::testing::Test {
             GTEST_SKIP() << "no display";
         }
         gSettings = TwSettings();
+        // No test window asks a real client for its projects.
+        gKnownProjectsLoader = [](const std::vector<TwComputer>&) {
+            return std::vector<TwProjectChoice>();
+        };
     }
     void TearDown() override {
         if (frame != nullptr) {
@@ -29,6 +34,7 @@ class FrameTest : public ::testing::Test {
             Settle();
         }
         gSettings = saved;
+        gKnownProjectsLoader = saved_loader;
     }
 
     // A computer nobody listens for: disabled, so no poller starts for it.
@@ -78,5 +84,6 @@ class FrameTest : public ::testing::Test {
 
     TwTempHome home;
     TwSettings saved = gSettings;
+    TwKnownProjectsLoader saved_loader = gKnownProjectsLoader;
     MainFrame* frame = nullptr;
 };
