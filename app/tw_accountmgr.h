@@ -45,7 +45,6 @@ class TwAccountManagerDlg : public wxDialog {
 
     TwAccountManagerLogin Result() const;
 
-  private:
     wxTextCtrl* url = nullptr;
     wxTextCtrl* name = nullptr;
     wxTextCtrl* password = nullptr;

@@ -25,7 +25,8 @@ class TwConfigEditDlg : public wxDialog {
     // once it was filled (the control may have normalised the text given).
     std::optional<std::string> Changed() const;
 
-  private:
     wxTextCtrl* editor = nullptr;
+
+  private:
     wxString filled;
 };

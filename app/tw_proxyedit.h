@@ -46,7 +46,6 @@ class TwProxyDlg : public wxDialog {
 
     TwProxyFields Result() const;
 
-  private:
     wxCheckBox* use_http = nullptr;
     wxCheckBox* use_socks = nullptr;
     wxTextCtrl* texts[kTextFields] = {};  // in the order of the fields

@@ -52,7 +52,9 @@ TEST(ProxyEditTest, UnchangedFieldsKeepTheirBytes) {
     const GR_PROXY_INFO fetched = Fetched();
     TwProxyFields fields = TwProxyFieldsOf(fetched);
     fields.socks_port = "";
-    fields.http_user = wxString::FromUTF8("Z\xC3\xB6" "e");
+    fields.http_user = wxString::FromUTF8(
+        "Z\xC3\xB6"
+        "e");
     fields.use_socks = true;
     const GR_PROXY_INFO edited = TwEditedProxy(fetched, fields);
 
@@ -60,8 +62,10 @@ TEST(ProxyEditTest, UnchangedFieldsKeepTheirBytes) {
     EXPECT_EQ(edited.http_server_port, 3128);
     EXPECT_TRUE(edited.use_socks_proxy);
     EXPECT_TRUE(edited.use_http_proxy);
-    EXPECT_EQ(edited.http_user_name, "Z\xC3\xB6" "e");  // changed: UTF-8
-    EXPECT_EQ(edited.socks5_user_name, "Jos\xE9");   // unchanged: as fetched
+    EXPECT_EQ(edited.http_user_name,
+              "Z\xC3\xB6"
+              "e");                                 // changed: UTF-8
+    EXPECT_EQ(edited.socks5_user_name, "Jos\xE9");  // unchanged: as fetched
     // Fields the dialog does not show stay as fetched.
     EXPECT_TRUE(edited.use_http_auth);
     EXPECT_EQ(edited.socks_version, 5);
