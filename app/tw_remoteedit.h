@@ -14,7 +14,7 @@
 
 #include <wx/string.h>
 
-#include "rpc/gui_rpc_client.h"
+class RPC_CLIENT;
 
 class MainFrame;
 

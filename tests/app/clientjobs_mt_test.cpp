@@ -1,5 +1,5 @@
-// The attach and account-manager jobs against a fake client: the requests
-// they send, how they poll, and the result texts they end with.
+// The attach, account-manager and editor write jobs against a fake client:
+// the requests they send, how they poll, and the result texts they end with.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +9,8 @@
 
 #include "app/tw_accountmgr.h"
 #include "app/tw_attach.h"
+#include "app/tw_configedit.h"
+#include "app/tw_proxyedit.h"
 #include "tests/support/fake_client.h"
 #include "tests/support/fake_commands.h"
 #include "tests/support/fake_state.h"
@@ -207,6 +209,15 @@ TEST_F(ClientJobsTest, AccountManagerRequestText) {
     EXPECT_EQ(FirstText("acct_mgr_rpc"),
               "<acct_mgr_rpc>\n  <url>https://bam.example/</url>\n  <name>ann</name>\n"
               "  <password>a&amp;b</password>\n</acct_mgr_rpc>\n");
+}
+
+TEST_F(ClientJobsTest, OverlongEditsAreRefusedUnsent) {
+    GR_PROXY_INFO proxy;
+    proxy.http_server_name = std::string(2000, 'h');
+    EXPECT_EQ(TwWriteProxy(rpc, proxy), "proxy settings: write failed");
+    EXPECT_EQ(TwWriteCcConfig(rpc, "<cc_config>" + std::string(100000, ' ') + "</cc_config>\n"),
+              "cc_config.xml: write failed");
+    EXPECT_TRUE(fake.requests().empty());
 }
 
 void Check(ClientJobsTest& test, const JobCase& c) {
