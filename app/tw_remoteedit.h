@@ -14,9 +14,8 @@
 
 #include <wx/string.h>
 
-class RPC_CLIENT;
-
 class MainFrame;
+class RPC_CLIENT;
 
 struct TwRemoteRecord {
     wxString caption;  // of the editor's message boxes
