@@ -38,6 +38,14 @@ class ProjectAttachTest : public FakeFrameTest {
         return texts;
     }
 
+    // Whether `count` "Log" lines read `text` within the time-out.
+    bool AwaitLogLines(const wxString& text, long count) {
+        return PumpUntil([&] {
+            const std::vector<wxString> texts = LogTexts();
+            return std::count(texts.begin(), texts.end(), text) == count;
+        });
+    }
+
     bool Attached(const wxString& name, const std::string& url) {
         FakeComputer& fake = fakes[name];
         return fake.fake->locked([&] {
@@ -81,23 +89,18 @@ TEST_F(ProjectAttachTest, AccountManagerOnTheSelectedGroup) {
     Click(kAccountManagerId);
     EXPECT_EQ(Status(), "account manager: 2 computer(s)");
     const wxString joined = "account manager: attached; Welcome to BAM!";
-    ASSERT_TRUE(PumpUntil([&] {
-        const auto texts = LogTexts();
-        return std::count(texts.begin(), texts.end(), joined) == 2;
-    }));
+    ASSERT_TRUE(AwaitLogLines(joined, 2));
     EXPECT_TRUE(Status() == "a: " + joined || Status() == "b: " + joined) << Status();
 
     // Texts reach the client as UTF-8, whatever the locale.
     answers.Then(Login("https://bam.example/", wxString::FromUTF8("Zo\xC3\xAB"), "p"));
     Click(kAccountManagerId);
-    ASSERT_TRUE(PumpUntil([&] { return fakes["a"].Received("acct_mgr_rpc") == 2; }));
+    ASSERT_TRUE(AwaitLogLines("account manager: error -206; Invalid name or password", 2));
     EXPECT_NE(fakes["a"].AwaitRequest("acct_mgr_rpc").find("<name>Zo&#195;&#171;</name>"),
               std::string::npos);
-    ASSERT_TRUE(PumpUntil([&] {
-        return LastLog().second == "account manager: error -206; Invalid name or password";
-    }));
 
     // One request per computer and round: the cancelled one sent nothing.
+    EXPECT_EQ(fakes["a"].Received("acct_mgr_rpc"), 2u);
     EXPECT_EQ(fakes["b"].Received("acct_mgr_rpc"), 2u);
     EXPECT_EQ(fakes["c"].Received("acct_mgr_rpc"), 0u);
 
