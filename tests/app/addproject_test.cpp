@@ -7,6 +7,7 @@
 #include <wx/treectrl.h>
 
 #include "app/tw_addproject.h"
+#include "tests/support/tree_search.h"
 #include "tests/support/wx_gui_environment.h"
 
 namespace {
@@ -139,21 +140,6 @@ class AddProjectDlgTest : public ::testing::Test {
         }
         return texts;
     }
-
-    static wxTreeItemId Find(const wxTreeCtrl& tree, const wxString& text,
-                             wxTreeItemId parent = {}) {
-        if (!parent.IsOk())
-            parent = tree.GetRootItem();
-        wxTreeItemIdValue cookie;
-        for (auto item = tree.GetFirstChild(parent, cookie); item.IsOk();
-             item = tree.GetNextChild(parent, cookie)) {
-            if (tree.GetItemText(item) == text)
-                return item;
-            if (auto found = Find(tree, text, item); found.IsOk())
-                return found;
-        }
-        return {};
-    }
 };
 
 TEST_F(AddProjectDlgTest, PickingFindingAndTheRequests) {
@@ -174,10 +160,10 @@ TEST_F(AddProjectDlgTest, PickingFindingAndTheRequests) {
     EXPECT_EQ(Items(*dialog.tree).front(), "Astronomy");
 
     // A group item picks nothing; a project item fills URL and details.
-    dialog.tree->SelectItem(Find(*dialog.tree, "Physics"));
+    dialog.tree->SelectItem(TwFindTreeItem(*dialog.tree, "Physics"));
     EXPECT_EQ(dialog.selected, -1);
     EXPECT_EQ(dialog.url_text->GetValue(), "");
-    dialog.tree->SelectItem(Find(*dialog.tree, "einstein@home"));
+    dialog.tree->SelectItem(TwFindTreeItem(*dialog.tree, "einstein@home"));
     EXPECT_EQ(dialog.selected, 1);
     EXPECT_EQ(dialog.url_text->GetValue(), "https://einstein.example");
     EXPECT_EQ(dialog.details_text->GetValue(), TwProjectDetails(kChoices[1]));

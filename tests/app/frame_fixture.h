@@ -14,6 +14,7 @@
 #include "core/tw_computer.h"
 #include "core/tw_settings.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/tree_search.h"
 #include "tests/support/wx_gui_environment.h"
 
 class FrameTest : public ::testing::Test {
@@ -62,18 +63,7 @@ class FrameTest : public ::testing::Test {
 
     // The computers-tree item whose text is `text`, searched under `parent`.
     wxTreeItemId TreeItem(const wxString& text, wxTreeItemId parent = {}) {
-        wxTreeCtrl& tree = *frame->computer_tree;
-        if (!parent.IsOk())
-            parent = tree.GetRootItem();
-        wxTreeItemIdValue cookie;
-        for (auto item = tree.GetFirstChild(parent, cookie); item.IsOk();
-             item = tree.GetNextChild(parent, cookie)) {
-            if (tree.GetItemText(item) == text)
-                return item;
-            if (auto found = TreeItem(text, item); found.IsOk())
-                return found;
-        }
-        return {};
+        return TwFindTreeItem(*frame->computer_tree, text, parent);
     }
 
     static void Settle(int rounds = 5) {
