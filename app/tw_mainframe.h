@@ -7,9 +7,10 @@
 // construction), tw_mainmenu.cpp (BuildMenu), tw_snapshotintake.cpp
 // (OnSnapshot and the rebuild scheduling), tw_rebuild.cpp (Rebuild),
 // tw_computertree.cpp (both trees), tw_pollerlife.cpp (pollers and close),
-// tw_commands.cpp (the commands sent to clients), tw_remoteeditors.cpp (the
-// proxy and cc_config.xml editors) and tw_projectattach.cpp (project attach,
-// account manager, known projects).
+// tw_commands.cpp (the commands sent to clients), tw_rulerun.cpp (the rule
+// passes and their actions), tw_remoteeditors.cpp (the proxy and
+// cc_config.xml editors) and tw_projectattach.cpp (project attach, account
+// manager, known projects).
 #pragma once
 
 #include <deque>
@@ -33,6 +34,7 @@
 #include "core/tw_poller.h"
 #include "core/tw_snapshot.h"
 #include "history/tw_history.h"
+#include "rules/tw_ruleengine.h"
 
 class GR_PROXY_INFO;
 class wxMenu;
@@ -123,6 +125,10 @@ class MainFrame : public wxFrame {
     // Starts the thread that fetches known_projects once.
     void LoadKnownProjects();
 
+    // Rules (tw_rulerun.cpp): one pass over every snapshot, and one action.
+    void RunRules();
+    void DispatchRule(const TwRuleAction& action);
+
     // Members, in the order of their description; GUI thread only. Window
     // and menu-item pointers do not own: the toolkit destroys them.
     wxTreeCtrl* computer_tree = nullptr;
@@ -138,7 +144,8 @@ class MainFrame : public wxFrame {
     wxNotebook* notebook = nullptr;
     wxMenuItem* report_all_item = nullptr;
     LogView* rules_log_view = nullptr;
-    wxTimer rules_timer;    // id 6199, runs the rules once they exist
+    TwRuleEngine rule_engine;
+    wxTimer rules_timer;    // id 6199, runs the rules every 30 s
     wxTimer history_timer;  // id 6200, the hourly long-term move once it exists
     std::map<wxString, bool> ever_connected;
     wxString history_query_key;

@@ -2,8 +2,6 @@
 // their next snapshots; a silent client delays nobody.
 #include <wx/treectrl.h>
 
-#include <chrono>
-
 #include "tests/app/fake_frame_fixture.h"
 
 namespace {
@@ -22,13 +20,6 @@ class CommandsFrameTest : public FakeFrameTest {
         Open({Fake("a", "Lab"), Fake("b", "Lab"), Fake("mute"), Computer("off", "", false)});
         ASSERT_TRUE(PumpUntil(
             [&] { return !Snapshot("a").tasks.empty() && !Snapshot("b").tasks.empty(); }));
-    }
-
-    // The computer's latest snapshot as the window holds it (empty if none).
-    const TwSnapshot& Snapshot(const wxString& name) {
-        static const TwSnapshot none;
-        auto found = frame->snapshots.find(name);
-        return found != frame->snapshots.end() && found->second ? *found->second : none;
     }
 };
 

@@ -1,5 +1,5 @@
-// A main window over computers served by fake clients, with what tests of
-// its commands look at: the status text and the newest "Log" line.
+// A main window watching fake clients: computers served by FakeComputers,
+// the event loop run until a condition holds, and what the window shows.
 #pragma once
 
 #include <chrono>
@@ -15,7 +15,7 @@
 
 class FakeFrameTest : public FrameTest {
   protected:
-    // An enabled computer served by the fake client of the same name.
+    // A computer served by the fake client of the same name.
     TwComputer Fake(const wxString& name, const wxString& group = {}) {
         TwComputer computer = Computer(name, group, true, fakes[name].fake->port());
         computer.password = FakeComputers::kPassword;
@@ -24,7 +24,7 @@ class FakeFrameTest : public FrameTest {
 
     // Runs the event loop until `done` holds; false after the time-out.
     bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                   std::chrono::seconds timeout = std::chrono::seconds(10)) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             Settle(1);
@@ -35,15 +35,23 @@ class FakeFrameTest : public FrameTest {
         return false;
     }
 
+    // The computer's latest snapshot as the window holds it (empty if none).
+    const TwSnapshot& Snapshot(const wxString& name) {
+        static const TwSnapshot none;
+        auto found = frame->snapshots.find(name);
+        return found != frame->snapshots.end() && found->second ? *found->second : none;
+    }
+
     wxString Status() { return frame->GetStatusBar()->GetStatusText(1); }
 
-    // The newest "Log" line as (computer, event).
-    std::pair<wxString, wxString> LastLog() {
-        const auto& entries = frame->log_view->Entries();
+    // The newest line of a log page as (computer, event).
+    static std::pair<wxString, wxString> LastLine(const LogView& view) {
+        const auto& entries = view.Entries();
         if (entries.empty())
             return {};
         return {entries.front().at(1), entries.front().at(2)};
     }
+    std::pair<wxString, wxString> LastLog() { return LastLine(*frame->log_view); }
 
     FakeComputers fakes;
 };
