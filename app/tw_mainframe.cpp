@@ -6,6 +6,7 @@
 #include <wx/statusbr.h>
 #include <wx/treectrl.h>
 
+#include "app/tw_localclient.h"
 #include "core/tw_config.h"
 #include "core/tw_settings.h"
 #include "views/tw_computersview.h"
@@ -41,6 +42,9 @@ MainFrame::MainFrame()
     SplitPanes();
     SetViewCallbacks();
     poll_interval = gSettings.poll_interval_ms;
+    if (gSettings.start_client) {
+        TwStartLocalClientLater(gSettings.client_delay);
+    }
     computers = TwLoadComputers();
     OpenHistory();
     RebuildTree();
@@ -154,6 +158,12 @@ void MainFrame::SetViewCallbacks() {
     };
     transfers_view->onCommand = [this](const std::vector<TwTransferRow>& rows, const wxString& op) {
         OnTransferOp(rows, op);
+    };
+    computers_view->onCommand = [this](const std::vector<wxString>& names, const wxString& op) {
+        OnComputerOp(names, op);
+    };
+    computers_view->onEdit = [this](const wxString& name, int column, const wxString& text) {
+        OnComputerEdit(name, column, text);
     };
 }
 

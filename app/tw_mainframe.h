@@ -6,8 +6,10 @@
 // The methods are spread over files by concern: tw_mainframe.cpp (the
 // construction), tw_mainmenu.cpp (BuildMenu), tw_snapshotintake.cpp
 // (OnSnapshot and the rebuild scheduling), tw_rebuild.cpp (Rebuild),
-// tw_computertree.cpp (both trees), tw_pollerlife.cpp (pollers and close)
-// and tw_commands.cpp (the commands sent to clients).
+// tw_computertree.cpp (both trees), tw_pollerlife.cpp (pollers and close),
+// tw_commands.cpp (the commands sent to clients), tw_computerops.cpp
+// (editing the computer list), tw_findcomputers.cpp (the LAN scan) and
+// tw_clientpower.cpp (starting and stopping the local client).
 #pragma once
 
 #include <deque>
@@ -103,6 +105,16 @@ class MainFrame : public wxFrame {
     void OnModeChange(int id);
     wxMenu* ModeMenu(int base);  // the caller owns the menu
     wxString TargetComputer();
+
+    // The computer list (tw_computerops.cpp, tw_findcomputers.cpp).
+    void OnAddComputer(wxCommandEvent& event);
+    void OnRemoveComputer(wxCommandEvent& event);
+    void OnComputerOp(const std::vector<wxString>& names, const wxString& op);
+    void OnComputerEdit(const wxString& name, int column, const wxString& text);
+    void OnFindComputers();
+
+    // The local client (tw_clientpower.cpp): true starts it, false stops it.
+    void OnClientPower(bool start);
 
     // Members, in the order of their description; GUI thread only. Window
     // and menu-item pointers do not own: the toolkit destroys them.
