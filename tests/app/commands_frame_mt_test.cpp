@@ -35,18 +35,6 @@ class CommandsFrameTest : public FrameTest {
         return computer;
     }
 
-    // Runs the event loop until `done` holds; false after the time-out.
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = 10s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            Settle(1);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
     // The computer's latest snapshot as the window holds it (empty if none).
     const TwSnapshot& Snapshot(const wxString& name) {
         static const TwSnapshot none;

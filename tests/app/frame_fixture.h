@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include <wx/app.h>
@@ -54,6 +57,16 @@ class FrameTest : public ::testing::Test {
         return *frame;
     }
 
+    // Sends the menu command `id` as a click would, with the check state a
+    // check item would then have.
+    void Click(int id, bool checked = false) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetInt(checked ? 1 : 0);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        Settle();
+    }
+
     // The computers-tree item whose text is `text`, searched under `parent`.
     wxTreeItemId TreeItem(const wxString& text, wxTreeItemId parent = {}) {
         wxTreeCtrl& tree = *frame->computer_tree;
@@ -74,6 +87,20 @@ class FrameTest : public ::testing::Test {
         for (int i = 0; i < rounds; ++i) {
             wxYield();
         }
+    }
+
+    // Runs the event loop until `done` holds; false once `limit` has passed.
+    static bool PumpUntil(const std::function<bool()>& done,
+                          std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Settle(1);
+        }
+        return true;
     }
 
     TwTempHome home;

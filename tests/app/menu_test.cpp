@@ -59,15 +59,6 @@ std::vector<Line> MenuLines(const wxMenuBar& bar) {
 
 class MenuTest : public FrameTest {
   protected:
-    // Sends the menu command `id` as a click would, with the check state a
-    // check item would then have.
-    void Click(int id, bool checked = false) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetInt(checked ? 1 : 0);
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        Settle();
-    }
     static TwSettings Stored() {
         TwSettings stored;
         stored.Load();
