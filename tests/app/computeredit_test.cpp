@@ -48,47 +48,33 @@ TEST(ComputerEdit, PortsAreWholeDecimalNumbersFrom1To65535) {
 }
 
 TEST(ComputerEdit, CellEditsOfEachColumn) {
+    const TwComputer old = Computer("b", "Old");
+    const auto with = [&](auto TwComputer::*field, auto value) {
+        TwComputer changed = old;
+        changed.*field = value;
+        return changed;
+    };
     const struct {
         int column;
         const char* text;
         TwCellEdit outcome;
         TwComputer after;  // of the computer edited
     } cases[] = {
-        {0, "Lab", TwCellEdit::group,
-         [] {
-             TwComputer c = Computer("b");
-             c.group = "Lab";
-             return c;
-         }()},
+        {0, "Lab", TwCellEdit::group, Computer("b", "Lab")},
         {0, "", TwCellEdit::group, Computer("b")},
-        {2, "", TwCellEdit::unchanged, Computer("b", "Old")},
-        {2, "10.0.0.2", TwCellEdit::restart,
-         [] {
-             TwComputer c = Computer("b", "Old");
-             c.host = "10.0.0.2";
-             return c;
-         }()},
-        {3, "0", TwCellEdit::unchanged, Computer("b", "Old")},
-        {3, "65536", TwCellEdit::unchanged, Computer("b", "Old")},
-        {3, "31417x", TwCellEdit::unchanged, Computer("b", "Old")},
-        {3, "", TwCellEdit::unchanged, Computer("b", "Old")},
-        {3, " +31417", TwCellEdit::restart,
-         [] {
-             TwComputer c = Computer("b", "Old");
-             c.port = 31417;
-             return c;
-         }()},
-        {4, "", TwCellEdit::unchanged, Computer("b", "Old")},  // keeps "pw"
-        {4, "new", TwCellEdit::restart,
-         [] {
-             TwComputer c = Computer("b", "Old");
-             c.password = "new";
-             return c;
-         }()},
-        {1, "", TwCellEdit::unchanged, Computer("b", "Old")},
-        {1, "b", TwCellEdit::unchanged, Computer("b", "Old")},
-        {1, "a", TwCellEdit::name_taken, Computer("b", "Old")},
-        {5, "x", TwCellEdit::unchanged, Computer("b", "Old")},
+        {2, "", TwCellEdit::unchanged, old},
+        {2, "10.0.0.2", TwCellEdit::restart, with(&TwComputer::host, wxString("10.0.0.2"))},
+        {3, "0", TwCellEdit::unchanged, old},
+        {3, "65536", TwCellEdit::unchanged, old},
+        {3, "31417x", TwCellEdit::unchanged, old},
+        {3, "", TwCellEdit::unchanged, old},
+        {3, " +31417", TwCellEdit::restart, with(&TwComputer::port, 31417L)},
+        {4, "", TwCellEdit::unchanged, old},  // keeps "pw"
+        {4, "new", TwCellEdit::restart, with(&TwComputer::password, wxString("new"))},
+        {1, "", TwCellEdit::unchanged, old},
+        {1, "b", TwCellEdit::unchanged, old},
+        {1, "a", TwCellEdit::name_taken, old},
+        {5, "x", TwCellEdit::unchanged, old},
     };
     for (const auto& c : cases) {
         // Two computers named b: the inline editor acts on the last.

@@ -45,6 +45,15 @@ class FindComputersTest : public FrameTest {
     }
 
     static std::vector<TwComputer> Stored() { return TwLoadComputers(); }
+    // Scans through the menu, takes every result and returns the stored list.
+    std::vector<TwComputer> ScanAndTakeAll(const wxString& range, const wxString& ports,
+                                           const wxString& password) {
+        TwDialogAnswers answers;
+        Prompts(answers, range, ports, password);
+        Click(6005);
+        EXPECT_EQ(answers.Left(), 0u);
+        return Stored();
+    }
     wxString Status() const { return frame->GetStatusBar()->GetStatusText(1); }
     // Whether the "Log" page holds this program-wide line.
     bool Logged(const wxString& text) const {
@@ -129,10 +138,7 @@ TEST_F(FindComputersTest, AKnownAddressAndPortAddsNothingButRestartsThePollers) 
     known.password = "pw";
     Open({known});
     const std::weak_ptr<MainFrame*> pollers = frame->pollers_token;
-    TwDialogAnswers answers;
-    Prompts(answers, "127.0.0.2", wxString::Format("%d", fake.port()), "pw");
-    Click(6005);
-    EXPECT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(ScanAndTakeAll("127.0.0.2", wxString::Format("%d", fake.port()), "pw").size(), 1u);
     EXPECT_TRUE(Logged("added 0 computer(s) from scan"));
     EXPECT_TRUE(pollers.expired());
 }
@@ -142,10 +148,8 @@ TEST_F(FindComputersTest, AKnownAddressAndPortAddsNothingButRestartsThePollers) 
 TEST_F(FindComputersTest, AClientThatTookOnlyTheEmptyPasswordIsStoredWithoutOne) {
     FakeClient& fake = Client("127.0.0.3", "");
     Open({Computer("idle", "", false)});
-    TwDialogAnswers answers;
-    Prompts(answers, "127.0.0.3", wxString::Format("%d", fake.port()), "pw");
-    Click(6005);
-    const std::vector<TwComputer> stored = Stored();
+    const std::vector<TwComputer> stored =
+        ScanAndTakeAll("127.0.0.3", wxString::Format("%d", fake.port()), "pw");
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1].name, "fakehost");
     EXPECT_EQ(stored[1].password, "");
@@ -157,10 +161,8 @@ TEST_F(FindComputersTest, ANameInUseIsNumbered) {
     Client("127.0.0.3", "pw", two.port());
     TwComputer idle = Computer("fakehost", "", false);
     Open({idle});
-    TwDialogAnswers answers;
-    Prompts(answers, "127.0.0.2-3", wxString::Format("%d", two.port()), "pw");
-    Click(6005);
-    const std::vector<TwComputer> stored = Stored();
+    const std::vector<TwComputer> stored =
+        ScanAndTakeAll("127.0.0.2-3", wxString::Format("%d", two.port()), "pw");
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[1].name, "fakehost (2)");
     EXPECT_EQ(stored[1].host, "127.0.0.2");
