@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -190,6 +191,9 @@ TEST_F(ScanRangeTest, AddressesPast255DoNotParseAndAreNeverConnectedTo) {
     EXPECT_TRUE(fake.requests().empty());
     // Silent in pass 1, so tried again in pass 2, which reports from the count up.
     EXPECT_EQ(calls, (std::vector<Progress>{{2, 4}, {4, 4}, {4, 4}}));
+    // Handing out the host numbers up to INT_MAX must not wrap around.
+    EXPECT_TRUE(Scan(INT_MAX - 1, INT_MAX, fake.port(), fake.port()).empty());
+    EXPECT_EQ(calls.back(), (Progress{4, 4}));
 }
 
 TEST_F(ScanRangeTest, AFirstPortThatHangsIsRetriedWithTheSlowWait) {
