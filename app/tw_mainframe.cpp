@@ -9,6 +9,7 @@
 #include "app/tw_localclient.h"
 #include "core/tw_config.h"
 #include "core/tw_settings.h"
+#include "rules/tw_rulestore.h"
 #include "views/tw_computersview.h"
 #include "views/tw_historyview.h"
 #include "views/tw_logview.h"
@@ -25,6 +26,8 @@ constexpr long kTreeStyle = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_RO
 constexpr int kPaneMinimum = 120;
 constexpr int kSidebarWidth = 200;
 constexpr int kComputerPaneWidth = 220;
+constexpr int kRulesTimerId = 6199;
+constexpr int kRulesIntervalMs = 30000;
 
 }  // namespace
 
@@ -45,6 +48,7 @@ MainFrame::MainFrame()
     if (gSettings.start_client) {
         TwStartLocalClientLater(gSettings.client_delay);
     }
+    rule_engine.rules = TwLoadRules();
     computers = TwLoadComputers();
     OpenHistory();
     RebuildTree();
@@ -175,6 +179,11 @@ void MainFrame::BindEvents() {
         rebuild_pending = false;
         Rebuild();
     });
+    // Bound after the any-id handler above, so it alone gets its id.
+    rules_timer.SetOwner(this, kRulesTimerId);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { RunRules(); }, kRulesTimerId);
+    rules_timer.Start(kRulesIntervalMs);
     Bind(wxEVT_ICONIZE, &MainFrame::OnIconize, this);
     notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MainFrame::OnPageChanged, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);

@@ -3,17 +3,16 @@
 #include <wx/menuitem.h>
 #include <wx/statusbr.h>
 
-#include "tests/app/fake_computers.h"
-#include "tests/app/frame_fixture.h"
+#include "tests/app/fake_frame_fixture.h"
 #include "tests/support/dialog_answers.h"
 #include "tests/support/stand_in_commands.h"
 
 namespace {
 
-class ClientPowerTest : public FrameTest {
+class ClientPowerTest : public FakeFrameTest {
   protected:
     void SetUp() override {
-        FrameTest::SetUp();
+        FakeFrameTest::SetUp();
         gSettings.poll_interval_ms = 200;
     }
 
@@ -22,20 +21,8 @@ class ClientPowerTest : public FrameTest {
         computer.host = host;
         return computer;
     }
-    TwComputer Fake(const wxString& name) {
-        TwComputer computer = Computer(name, "", true, fakes[name].fake->port());
-        computer.password = FakeComputers::kPassword;
-        return computer;
-    }
-    bool Connected(const wxString& name) const {
-        const auto found = frame->snapshots.find(name);
-        return found != frame->snapshots.end() && found->second->connected;
-    }
-    wxString Status() const { return frame->GetStatusBar()->GetStatusText(1); }
-
-    // Declared before the window, which the fixture closes first.
+    // Outlives the window, which the fixture closes first.
     TwStandInCommands commands;
-    FakeComputers fakes;
 };
 
 TEST_F(ClientPowerTest, TheMenusStartWaitsForTheUnitAndSaysWhenItFailed) {

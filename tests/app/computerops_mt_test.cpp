@@ -7,8 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "app/tw_computerdlg.h"
-#include "tests/app/fake_computers.h"
-#include "tests/app/frame_fixture.h"
+#include "tests/app/fake_frame_fixture.h"
 #include "tests/support/dialog_answers.h"
 #include "views/tw_computersview.h"
 
@@ -16,17 +15,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ComputerOpsTest : public FrameTest {
+class ComputerOpsTest : public FakeFrameTest {
   protected:
     void SetUp() override {
-        FrameTest::SetUp();
+        FakeFrameTest::SetUp();
         gSettings.poll_interval_ms = 200;
-    }
-
-    TwComputer Fake(const wxString& name, const wxString& group = {}, bool enabled = true) {
-        TwComputer computer = Computer(name, group, enabled, fakes[name].fake->port());
-        computer.password = FakeComputers::kPassword;
-        return computer;
     }
 
     // Fills the add or edit dialog's fields and presses OK.
@@ -64,11 +57,6 @@ class ComputerOpsTest : public FrameTest {
         return {};
     }
 
-    bool Connected(const wxString& name) const {
-        const auto found = frame->snapshots.find(name);
-        return found != frame->snapshots.end() && found->second->connected;
-    }
-
     // From here on Restarted() tells whether the pollers were restarted.
     void WatchPollers() { pollers = frame->pollers_token; }
     bool Restarted() const { return pollers.expired(); }
@@ -82,7 +70,6 @@ class ComputerOpsTest : public FrameTest {
         Settle();
     }
 
-    FakeComputers fakes;
     std::weak_ptr<MainFrame*> pollers;
 };
 

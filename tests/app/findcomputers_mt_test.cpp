@@ -4,7 +4,7 @@
 #include <wx/textdlg.h>
 
 #include "app/tw_scandlg.h"
-#include "tests/app/frame_fixture.h"
+#include "tests/app/fake_frame_fixture.h"
 #include "tests/support/dialog_answers.h"
 #include "tests/support/fake_client.h"
 #include "tests/support/fake_state.h"
@@ -13,10 +13,10 @@
 
 namespace {
 
-class FindComputersTest : public FrameTest {
+class FindComputersTest : public FakeFrameTest {
   protected:
     void SetUp() override {
-        FrameTest::SetUp();
+        FakeFrameTest::SetUp();
         gSettings.poll_interval_ms = 200;
     }
 
@@ -54,17 +54,12 @@ class FindComputersTest : public FrameTest {
         EXPECT_EQ(answers.Left(), 0u);
         return Stored();
     }
-    wxString Status() const { return frame->GetStatusBar()->GetStatusText(1); }
     // Whether the "Log" page holds this program-wide line.
     bool Logged(const wxString& text) const {
         for (const auto& entry : frame->log_view->Entries())
             if (entry.at(1).empty() && entry.at(2) == text)
                 return true;
         return false;
-    }
-    bool Connected(const wxString& name) const {
-        const auto found = frame->snapshots.find(name);
-        return found != frame->snapshots.end() && found->second->connected;
     }
 
     FakeServer server;
