@@ -44,6 +44,7 @@ class NoticesView;
 class ProjectsView;
 class TasksView;
 class TransfersView;
+struct TwPrefsFetch;
 
 // Page indexes of the main notebook.
 enum TwPage : int {
@@ -103,6 +104,11 @@ class MainFrame : public wxFrame {
     void OnModeChange(int id);
     wxMenu* ModeMenu(int base);  // the caller owns the menu
     wxString TargetComputer();
+
+    // Remote preferences editing (tw_prefsedit.cpp).
+    void OnBoincSettings();
+    void ShowPrefsDialog(const wxString& name, const wxString& address,
+                         const TwPrefsFetch& fetched);
 
     // Members, in the order of their description; GUI thread only. Window
     // and menu-item pointers do not own: the toolkit destroys them.

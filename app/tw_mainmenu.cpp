@@ -70,6 +70,7 @@ constexpr int kFitTreeId = 6007;
 constexpr int kReportAllId = 6008;
 constexpr int kBenchmarksId = 6023;
 constexpr int kReadConfigId = 6026;
+constexpr int kBoincPrefsId = 6010;
 constexpr int kFirstModeId = 6031;
 constexpr int kLastModeId = 6040;
 
@@ -156,7 +157,7 @@ wxMenu* ExtraMenu(MainFrame& frame) {
     Disabled(menu, 6003, "Quellmark settings...");
     Disabled(menu, 6017, "Quellmark colors and fonts...");
     menu->AppendSeparator();
-    Disabled(menu, 6010, "BOINC preference...");
+    menu->Append(kBoincPrefsId, "BOINC preference...");
     Disabled(menu, 6018, "BOINC proxy settings...");
     menu->AppendSeparator();
     auto* combine = new wxMenu;
@@ -244,6 +245,8 @@ void MainFrame::BindMenuActions() {
         wxEVT_MENU, [this](wxCommandEvent&) { OnBenchmarks(); }, kBenchmarksId);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnReadConfig(); }, kReadConfigId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnBoincSettings(); }, kBoincPrefsId);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent& e) { OnModeChange(e.GetId()); }, kFirstModeId,
         kLastModeId);
