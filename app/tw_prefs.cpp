@@ -1,5 +1,6 @@
 #include "app/tw_prefs.h"
 
+#include <algorithm>
 #include <span>
 
 #include <wx/button.h>
@@ -215,12 +216,18 @@ const WindowRow kNetworkWindow{
 const WindowRow kWindows[] = {kComputeWindow, kNetworkWindow};
 
 constexpr int kHourDigits = 2;
+// The narrowest a number control gets.
+constexpr int kNumberWidth = 96;
 
 wxSpinCtrlDouble* Num(wxWindow* parent, double value, double min, double max, double step,
                       int digits) {
     auto* spin = new wxSpinCtrlDouble(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                      wxSize(96, -1), wxSP_ARROW_KEYS, min, max, value, step);
+                                      wxDefaultSize, wxSP_ARROW_KEYS, min, max, value, step);
     spin->SetDigits(digits);
+    // The decimals widen the text: sized for fewer, the toolkit cuts the
+    // buttons off.
+    spin->InvalidateBestSize();
+    spin->SetInitialSize(wxSize(std::max(kNumberWidth, spin->GetBestSize().x), -1));
     return spin;
 }
 
