@@ -83,9 +83,11 @@ class PrefsEditTest : public FakeFrameTest {
         FakeComputer& a = fakes.Add("a");
         a.prefs->set_prefs_file(kPrefsWithDays);
         a.fake->locked([&] { a.config->cc_config = kConfigOfTwo; });
-        gSettings.poll_interval_ms = 200;
+        // Polls only when a job wakes the poller, so a rebuild rewrites the
+        // status bar only half a second after each edit step.
+        gSettings.poll_interval_ms = 60000;
         Open({Fake("a"), Computer("off", "", false)});
-        ASSERT_TRUE(PumpUntil([&] { return Snapshot("a").connected; }));
+        ASSERT_TRUE(PumpUntil([&] { return Status().Contains("Tasks"); }));
         frame->computer_tree->SelectItem(TreeItem("a"));
     }
 
@@ -308,6 +310,7 @@ TEST_F(PrefsEditTest, WithoutATargetOrAPollerNothingIsAskedOrWritten) {
 
     // The pollers stop while the dialog is open: the edit is dropped.
     frame->computer_tree->SelectItem(TreeItem("a"));
+    const size_t lines = frame->log_view->Entries().size();
     answers.Then(Edit([&](TwPrefsDlg& dialog) {
         ChangeIdleTime(dialog);
         frame->StopPollers();
@@ -315,7 +318,7 @@ TEST_F(PrefsEditTest, WithoutATargetOrAPollerNothingIsAskedOrWritten) {
     frame->OnBoincSettings();
     ASSERT_TRUE(PumpUntil([&] { return answers.Left() == 0; }));
     Settle();
-    EXPECT_EQ(Status(), "a: reading preferences...");
+    EXPECT_EQ(frame->log_view->Entries().size(), lines);
     EXPECT_EQ(A().Received("set_global_prefs_override"), 0u);
 }
 
