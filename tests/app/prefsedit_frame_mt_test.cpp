@@ -83,11 +83,12 @@ class PrefsEditTest : public FakeFrameTest {
         FakeComputer& a = fakes.Add("a");
         a.prefs->set_prefs_file(kPrefsWithDays);
         a.fake->locked([&] { a.config->cc_config = kConfigOfTwo; });
-        // Polls only when a job wakes the poller, so a rebuild rewrites the
-        // status bar only half a second after each edit step.
-        gSettings.poll_interval_ms = 60000;
+        gSettings.poll_interval_ms = 60000;  // polls when a job wakes it
         Open({Fake("a"), Computer("off", "", false)});
         ASSERT_TRUE(PumpUntil([&] { return Status().Contains("Tasks"); }));
+        // A hidden window defers its rebuilds, which would rewrite the
+        // status bar before a test reads an edit's outcome there.
+        frame->Hide();
         frame->computer_tree->SelectItem(TreeItem("a"));
     }
 
