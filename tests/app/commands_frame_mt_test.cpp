@@ -2,9 +2,7 @@
 // their next snapshots; a silent client delays nobody.
 #include <wx/treectrl.h>
 
-#include <chrono>
-
-#include "tests/app/fake_frame.h"
+#include "tests/app/fake_frame_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "app/tw_daygrid.h"
 #include "app/tw_prefs.h"
-#include "tests/app/fake_frame.h"
+#include "tests/app/fake_frame_fixture.h"
 #include "tests/app/prefs_text.h"
 #include "tests/support/dialog_answers.h"
 #include "views/tw_computersview.h"

@@ -1,10 +1,7 @@
-// A main window over fake clients: FrameTest with the fake computers and
-// the helpers that tests of commands and remote editors share.
+// A main window watching fake clients: computers served by FakeComputers,
+// the event loop run until a condition holds, and what the window shows.
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <thread>
 #include <utility>
 
 #include <wx/statusbr.h>
@@ -15,24 +12,11 @@
 
 class FakeFrameTest : public FrameTest {
   protected:
-    // An enabled computer served by the fake of the same name.
+    // A computer served by the fake client of the same name.
     TwComputer Fake(const wxString& name, const wxString& group = {}) {
         TwComputer computer = Computer(name, group, true, fakes[name].fake->port());
         computer.password = FakeComputers::kPassword;
         return computer;
-    }
-
-    // Runs the event loop until `done` holds; false after the time-out.
-    bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::seconds timeout = std::chrono::seconds(10)) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            Settle(1);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
     }
 
     // The computer's latest snapshot as the window holds it (empty if none).
@@ -44,13 +28,14 @@ class FakeFrameTest : public FrameTest {
 
     wxString Status() { return frame->GetStatusBar()->GetStatusText(1); }
 
-    // The newest "Log" line as (computer, event).
-    std::pair<wxString, wxString> LastLog() {
-        const auto& entries = frame->log_view->Entries();
+    // The newest line of a log page as (computer, event).
+    static std::pair<wxString, wxString> LastLine(const LogView& view) {
+        const auto& entries = view.Entries();
         if (entries.empty())
             return {};
         return {entries.front().at(1), entries.front().at(2)};
     }
+    std::pair<wxString, wxString> LastLog() { return LastLine(*frame->log_view); }
 
     FakeComputers fakes;
 };
