@@ -3,27 +3,17 @@
 #include <algorithm>
 
 #include <wx/dcbuffer.h>
-#include <wx/settings.h>
+
+#include "views/tw_hourgrid.h"
 
 const char* const kDayName[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                  "Thursday", "Friday", "Saturday"};
 
 namespace {
 
-// Cell (day d, hour h) is the rectangle at (kLeft + kCellWidth h,
-// kTop + kCellHeight d); the cells cover x 78..605 and y 15..133.
-constexpr int kLeft = 78;
-constexpr int kTop = 15;
-constexpr int kCellWidth = 22;
-constexpr int kCellHeight = 17;
-constexpr int kRight = kLeft + 24 * kCellWidth - 1;
-constexpr int kBottom = kTop + 7 * kCellHeight - 1;
-const wxSize kGridSize(608, 136);
-
 const wxColour kAbsent(215, 215, 215);
 const wxColour kOn(60, 200, 60);
 const wxColour kOff(245, 245, 245);
-const wxColour kFrame(160, 160, 160);
 
 const wxColour& CellColour(TwHourCell cell) {
     switch (cell) {
@@ -52,9 +42,10 @@ TwHourCell TwDayCell(const TIME_SPAN& day, int hour) {
 }
 
 TwDayGrid::TwDayGrid(wxWindow* parent, const WEEK_PREFS& week)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, kGridSize, wxBORDER_NONE | wxTAB_TRAVERSAL),
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, kTwHourGridSize,
+              wxBORDER_NONE | wxTAB_TRAVERSAL),
       week(week) {
-    SetMinSize(kGridSize);
+    SetMinSize(kTwHourGridSize);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &TwDayGrid::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &TwDayGrid::OnLeftDown, this);
@@ -72,11 +63,7 @@ TwDayGrid::~TwDayGrid() {
 }
 
 bool TwDayGrid::HitTest(const wxPoint& pt, int& day, int& hour) const {
-    if (pt.x < kLeft || pt.y < kTop)
-        return false;
-    hour = (pt.x - kLeft) / kCellWidth;
-    day = (pt.y - kTop) / kCellHeight;
-    return hour <= 23 && pt.y <= kBottom;
+    return TwHourCellAt(pt, day, hour);
 }
 
 // The window covers the cells from the lower to the higher hour, both
@@ -89,19 +76,8 @@ void TwDayGrid::Commit() {
 }
 
 void TwDayGrid::Draw(wxDC& dc) const {
-    dc.SetBackground(wxBrush(GetBackgroundColour()));
-    dc.Clear();
-    wxFont font = GetFont();
-    font.SetPointSize(std::max(font.GetPointSize() - 2, 6));
-    dc.SetFont(font);
-    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-    for (int h = 0; h < 24; h += 2)
-        dc.DrawText(wxString::Format("%d", h), kLeft + 2 + kCellWidth * h, 1);
-
-    dc.SetPen(wxPen(kFrame, 1));
+    TwDrawHourGridLabels(dc, *this, kDayName);
     for (int d = 0; d < 7; ++d) {
-        const int y = kTop + kCellHeight * d;
-        dc.DrawText(kDayName[d], 2, y + 2);
         TIME_SPAN day = week.days[d];
         if (d == drag_day) {
             // Not taken modulo 24, so a drag to the last cell previews as on.
@@ -109,10 +85,8 @@ void TwDayGrid::Draw(wxDC& dc) const {
             day.start_hour = std::min(drag_start, drag_hour);
             day.end_hour = std::max(drag_start, drag_hour) + 1;
         }
-        for (int h = 0; h < 24; ++h) {
-            dc.SetBrush(wxBrush(CellColour(TwDayCell(day, h))));
-            dc.DrawRectangle(kLeft + kCellWidth * h, y, kCellWidth, kCellHeight);
-        }
+        for (int h = 0; h < 24; ++h)
+            TwDrawHourCell(dc, d, h, CellColour(TwDayCell(day, h)));
     }
 }
 
