@@ -7,8 +7,10 @@
 // construction), tw_mainmenu.cpp (BuildMenu), tw_snapshotintake.cpp
 // (OnSnapshot and the rebuild scheduling), tw_rebuild.cpp (Rebuild),
 // tw_computertree.cpp (both trees), tw_pollerlife.cpp (pollers and close),
-// tw_commands.cpp (the commands sent to clients) and tw_rulerun.cpp (the
-// rule passes and their actions).
+// tw_commands.cpp (the commands sent to clients), tw_rulerun.cpp (the rule
+// passes and their actions), tw_remoteeditors.cpp (the proxy and
+// cc_config.xml editors) and tw_projectattach.cpp (project attach, account
+// manager, known projects).
 #pragma once
 
 #include <deque>
@@ -25,6 +27,7 @@
 
 #include "app/tw_framehandle.h"
 #include "app/tw_historyintake.h"
+#include "app/tw_knownprojects.h"
 #include "app/tw_snapshotmerge.h"
 #include "app/tw_treedata.h"
 #include "core/tw_computer.h"
@@ -33,6 +36,7 @@
 #include "history/tw_history.h"
 #include "rules/tw_ruleengine.h"
 
+class GR_PROXY_INFO;
 class wxMenu;
 class wxMenuItem;
 class wxNotebook;
@@ -107,6 +111,21 @@ class MainFrame : public wxFrame {
     void OnModeChange(int id);
     wxMenu* ModeMenu(int base);  // the caller owns the menu
     wxString TargetComputer();
+    // The configured computers inside the tree selection, in list order,
+    // disabled ones included (they have no poller).
+    std::vector<wxString> IncludedComputers() const;
+
+    // Remote editors (tw_remoteeditors.cpp).
+    void OnProxySettings();
+    void ShowProxyDialog(const wxString& name, const GR_PROXY_INFO& proxy);
+    void OnEditCcConfig();
+    void ShowConfigEditor(const wxString& name, const wxString& text);
+
+    // Projects and account managers (tw_projectattach.cpp).
+    void OnAccountManager();
+    void OnAddProject();
+    // Starts the thread that fetches known_projects once.
+    void LoadKnownProjects();
 
     // Rules (tw_rulerun.cpp): one pass over every snapshot, and one action.
     void RunRules();
@@ -172,6 +191,7 @@ class MainFrame : public wxFrame {
     std::vector<std::unique_ptr<TwPoller>> pollers;
     std::map<wxString, TwPoller*> poller_by_name;
     std::map<wxString, wxString> project_by_host;
+    std::vector<TwProjectChoice> known_projects;  // empty until the loader delivers
     std::map<wxString, std::shared_ptr<TwSnapshot>> snapshots;
     // Finished tasks the store could not take yet, per computer.
     TwHistoryIntake history_intake;

@@ -1,7 +1,6 @@
 // The remote preferences editor: fetch on the computer's poller, the dialog
 // on the GUI thread, the write on the poller serving the computer at OK.
-#include <wx/msgdlg.h>
-#include <wx/statusbr.h>
+#include <memory>
 
 #include "app/tw_mainframe.h"
 #include "app/tw_prefs.h"
@@ -11,7 +10,14 @@
 
 namespace {
 
-constexpr const char* kCaption = "BOINC Settings";
+const TwRemoteRecord kPrefsRecord{
+    .caption = "BOINC Settings",
+    .what = "preferences",
+    .no_target =
+        "Select a computer first - either in the tree on the left or on the Computers tab.",
+    .reading = ": reading preferences...",
+    .unreadable = ": cannot read preferences",
+};
 
 // "host:port" of the computer; empty when the list does not hold it.
 wxString AddressOf(const std::vector<TwComputer>& computers, const wxString& name) {
@@ -19,17 +25,6 @@ wxString AddressOf(const std::vector<TwComputer>& computers, const wxString& nam
         if (computer.name == name)
             return wxString::Format("%s:%ld", computer.host, computer.port);
     return {};
-}
-
-void Deliver(MainFrame& frame, const wxString& name, const wxString& address,
-             const TwPrefsFetch& fetched) {
-    if (fetched.result != 0) {
-        frame.SetStatusText(name + ": cannot read preferences", 1);
-        wxMessageBox("Could not read preferences from " + name + ".", kCaption, wxOK | wxICON_ERROR,
-                     &frame);
-        return;
-    }
-    frame.ShowPrefsDialog(name, address, fetched);
 }
 
 // What the dialog's OK asks of the client: the override's fields keep
@@ -49,21 +44,16 @@ TwPrefsWrite EditsOf(const TwPrefsDlg& dialog, const TwPrefsFetch& fetched) {
 }  // namespace
 
 void MainFrame::OnBoincSettings() {
-    const wxString name = TargetComputer();
-    if (name.empty()) {
-        wxMessageBox(
-            "Select a computer first - either in the tree on the left or on the Computers tab.",
-            kCaption, wxOK | wxICON_INFORMATION, this);
-        return;
-    }
-    const wxString address = AddressOf(computers, name);
-    const bool queued = TwPostEditStep(
-        poller_by_name, name, Handle(), [](RPC_CLIENT& rpc) { return TwFetchPrefs(rpc); },
-        [name, address](MainFrame& frame, const TwPrefsFetch& fetched) {
-            Deliver(frame, name, address, fetched);
+    auto fetched = std::make_shared<TwPrefsFetch>();
+    TwFetchForEdit(
+        *this, kPrefsRecord,
+        [fetched](RPC_CLIENT& rpc) {
+            *fetched = TwFetchPrefs(rpc);
+            return fetched->result;
+        },
+        [fetched](MainFrame& frame, const wxString& name) {
+            frame.ShowPrefsDialog(name, AddressOf(frame.computers, name), *fetched);
         });
-    if (queued)
-        SetStatusText(name + ": reading preferences...", 1);
 }
 
 void MainFrame::ShowPrefsDialog(const wxString& name, const wxString& address,
@@ -74,15 +64,11 @@ void MainFrame::ShowPrefsDialog(const wxString& name, const wxString& address,
     TwPrefsDlg dialog(this, name, address, fetched.working, apps);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    const TwPrefsWrite write = EditsOf(dialog, fetched);
+    TwPrefsWrite write = EditsOf(dialog, fetched);
     if (!write.prefs_changed && !write.apps_changed) {
         SetStatusText(name + ": no changes", 1);
         return;
     }
-    // The pollers may have been restarted while the dialog was open: the
-    // write goes to the one serving the computer now, if any.
-    TwPostEditStep(
-        poller_by_name, name, Handle(),
-        [write](RPC_CLIENT& rpc) { return TwWritePrefs(rpc, write); },
-        [name](MainFrame& frame, const wxString& text) { TwShowEditResult(frame, name, text); });
+    TwWriteEdit(*this, name,
+                [write = std::move(write)](RPC_CLIENT& rpc) { return TwWritePrefs(rpc, write); });
 }

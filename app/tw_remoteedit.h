@@ -1,40 +1,47 @@
-// The road of the remote editors (preferences, proxy, cc_config.xml)
-// through one computer's poller: each step runs as a job on the poller that
-// serves the computer at the moment it is queued, and what the step returns
-// reaches the main window on the GUI thread, unless the window has closed.
+// The road of the remote editors: a job on the target computer's poller
+// reads a record from the client, the GUI thread shows it for editing, a
+// second job writes the edit back, and the GUI thread shows the result.
+// No poller is held across threads: each job goes to the poller that serves
+// the computer when it is queued, and nowhere when none does.
 //
-//   TwPostEditStep(poller_by_name, name, Handle(),
-//                  [](RPC_CLIENT& rpc) { return TwFetchPrefs(rpc); },
-//                  [name](MainFrame& frame, const TwPrefsFetch& fetch) { ... });
+//   auto proxy = std::make_shared<GR_PROXY_INFO>();
+//   TwFetchForEdit(frame, {"BOINC proxy settings", "proxy settings"},
+//       [proxy](RPC_CLIENT& rpc) { return rpc.get_proxy_settings(*proxy); },
+//       [proxy](MainFrame& frame, const wxString& name) { ...show, then TwWriteEdit... });
 #pragma once
 
-#include <map>
-#include <memory>
-#include <type_traits>
-#include <utility>
+#include <functional>
 
 #include <wx/string.h>
 
-#include "app/tw_framehandle.h"
-#include "core/tw_poller.h"
+class MainFrame;
+class RPC_CLIENT;
 
-// Queues `step` (RPC_CLIENT& -> Result, poller thread) on the poller of
-// `computer` and hands its result to `then` (MainFrame&, const Result&; GUI
-// thread). False, and nothing queued, when the computer has no poller.
-template <class Step, class Then>
-bool TwPostEditStep(const std::map<wxString, TwPoller*>& poller_by_name, const wxString& computer,
-                    const TwFrameHandle& frame, Step step, Then then) {
-    const auto found = poller_by_name.find(computer);
-    if (found == poller_by_name.end() || found->second == nullptr)
-        return false;
-    found->second->Post([frame, step = std::move(step), then = std::move(then)](RPC_CLIENT& rpc) {
-        using Result = std::invoke_result_t<const Step&, RPC_CLIENT&>;
-        auto result = std::make_shared<const Result>(step(rpc));
-        TwHandBack(frame, [then, result](MainFrame& window) { then(window, *result); });
-    });
-    return true;
-}
+struct TwRemoteRecord {
+    wxString caption;  // of the editor's message boxes
+    wxString what;     // names the record in "Could not read %s from %s."
+    wxString no_target = "Select a computer first.";
+    // Status-bar field 1 after the computer's name while the read runs and
+    // when it failed; empty: the status bar is left alone.
+    wxString reading{};
+    wxString unreadable{};
+};
 
-// An edit's outcome: status-bar field 1 reads the computer, ": " and the
-// text, and the "Log" page gets the text as an event of that computer.
-void TwShowEditResult(MainFrame& frame, const wxString& computer, const wxString& text);
+// Reads for an edit of the computer that frame.TargetComputer() names:
+// without one, says the record's no_target text; without a poller for it,
+// does nothing. Otherwise `fetch` runs on that poller (it fills the
+// caller's record and returns 0 or an error number) and then, on the GUI
+// thread while the frame is open, `edit` runs with the computer's name,
+// or a box tells that the read failed.
+void TwFetchForEdit(MainFrame& frame, const TwRemoteRecord& record,
+                    std::function<int(RPC_CLIENT&)> fetch,
+                    std::function<void(MainFrame&, const wxString& computer)> edit);
+
+// Queues `write` on the poller serving `computer` now (none: the edit is
+// dropped); the text it returns is shown by TwShowResult.
+void TwWriteEdit(MainFrame& frame, const wxString& computer,
+                 std::function<wxString(RPC_CLIENT&)> write);
+
+// A job's result for one computer: "computer: text" in status-bar field 1
+// and a "Log" line with the computer and the text.
+void TwShowResult(MainFrame& frame, const wxString& computer, const wxString& text);
