@@ -11,8 +11,8 @@
 // passes and their actions), tw_remoteeditors.cpp (the proxy and
 // cc_config.xml editors), tw_projectattach.cpp (project attach, account
 // manager, known projects), tw_computerops.cpp (editing the computer list),
-// tw_findcomputers.cpp (the LAN scan) and tw_clientpower.cpp (starting and
-// stopping the local client).
+// tw_findcomputers.cpp (the LAN scan), tw_clientpower.cpp (starting and
+// stopping the local client) and tw_prefsedit.cpp (the remote preferences).
 #pragma once
 
 #include <deque>
@@ -53,6 +53,7 @@ class NoticesView;
 class ProjectsView;
 class TasksView;
 class TransfersView;
+struct TwPrefsFetch;
 
 // Page indexes of the main notebook.
 enum TwPage : int {
@@ -141,6 +142,11 @@ class MainFrame : public wxFrame {
 
     // The local client (tw_clientpower.cpp): true starts it, false stops it.
     void OnClientPower(bool start);
+
+    // Remote preferences editing (tw_prefsedit.cpp).
+    void OnBoincSettings();
+    void ShowPrefsDialog(const wxString& name, const wxString& address,
+                         const TwPrefsFetch& fetched);
 
     // Members, in the order of their description; GUI thread only. Window
     // and menu-item pointers do not own: the toolkit destroys them.

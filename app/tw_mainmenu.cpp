@@ -96,6 +96,7 @@ constexpr int kStartClientId = 6011;
 constexpr int kStopClientId = 6012;
 constexpr int kAddProjectId = 6004;
 constexpr int kAccountManagerId = 6009;
+constexpr int kBoincPrefsId = 6010;
 constexpr int kProxySettingsId = 6018;
 constexpr int kEditCcConfigId = 6024;
 constexpr int kFirstModeId = 6031;
@@ -186,7 +187,7 @@ wxMenu* ExtraMenu(MainFrame& frame) {
     Disabled(menu, 6003, "Quellmark settings...");
     Disabled(menu, 6017, "Quellmark colors and fonts...");
     menu->AppendSeparator();
-    Disabled(menu, 6010, "BOINC preference...");
+    menu->Append(kBoincPrefsId, "BOINC preference...");
     menu->Append(kProxySettingsId, "BOINC proxy settings...");
     menu->AppendSeparator();
     auto* combine = new wxMenu;
@@ -300,6 +301,8 @@ void MainFrame::BindMenuActions() {
         wxEVT_MENU, [this](wxCommandEvent&) { OnAddProject(); }, kAddProjectId);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnAccountManager(); }, kAccountManagerId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnBoincSettings(); }, kBoincPrefsId);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnProxySettings(); }, kProxySettingsId);
     Bind(

@@ -24,22 +24,27 @@ void TwFetchForEdit(MainFrame& frame, const TwRemoteRecord& record,
                     std::function<void(MainFrame&, const wxString& computer)> edit) {
     const wxString name = frame.TargetComputer();
     if (name.empty()) {
-        wxMessageBox("Select a computer first.", record.caption, wxOK | wxICON_INFORMATION, &frame);
+        wxMessageBox(record.no_target, record.caption, wxOK | wxICON_INFORMATION, &frame);
         return;
     }
-    PostTo(frame, name,
-           [handle = frame.Handle(), record, name, fetch = std::move(fetch),
-            edit = std::move(edit)](RPC_CLIENT& rpc) {
-               const int code = fetch(rpc);
-               TwHandBack(handle, [record, name, code, edit](MainFrame& frame) {
-                   if (code != 0) {
-                       wxMessageBox("Could not read " + record.what + " from " + name + ".",
-                                    record.caption, wxOK | wxICON_ERROR, &frame);
-                       return;
-                   }
-                   edit(frame, name);
+    const bool queued =
+        PostTo(frame, name,
+               [handle = frame.Handle(), record, name, fetch = std::move(fetch),
+                edit = std::move(edit)](RPC_CLIENT& rpc) {
+                   const int code = fetch(rpc);
+                   TwHandBack(handle, [record, name, code, edit](MainFrame& frame) {
+                       if (code != 0) {
+                           if (!record.unreadable.empty())
+                               frame.SetStatusText(name + record.unreadable, 1);
+                           wxMessageBox("Could not read " + record.what + " from " + name + ".",
+                                        record.caption, wxOK | wxICON_ERROR, &frame);
+                           return;
+                       }
+                       edit(frame, name);
+                   });
                });
-           });
+    if (queued && !record.reading.empty())
+        frame.SetStatusText(name + record.reading, 1);
 }
 
 void TwWriteEdit(MainFrame& frame, const wxString& computer,

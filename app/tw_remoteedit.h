@@ -20,10 +20,15 @@ class RPC_CLIENT;
 struct TwRemoteRecord {
     wxString caption;  // of the editor's message boxes
     wxString what;     // names the record in "Could not read %s from %s."
+    wxString no_target = "Select a computer first.";
+    // Status-bar field 1 after the computer's name while the read runs and
+    // when it failed; empty: the status bar is left alone.
+    wxString reading{};
+    wxString unreadable{};
 };
 
 // Reads for an edit of the computer that frame.TargetComputer() names:
-// without one, says "Select a computer first."; without a poller for it,
+// without one, says the record's no_target text; without a poller for it,
 // does nothing. Otherwise `fetch` runs on that poller (it fills the
 // caller's record and returns 0 or an error number) and then, on the GUI
 // thread while the frame is open, `edit` runs with the computer's name,

@@ -124,7 +124,7 @@ TEST_F(MenuTest, TextsIdsKindsAndFirstStates) {
         {extra, 6003, "Quellmark settings...", Normal, false, false},
         {extra, 6017, "Quellmark colors and fonts...", Normal, false, false},
         {extra, 0, "", Separator, true, false},
-        {extra, 6010, "BOINC preference...", Normal, false, false},
+        {extra, 6010, "BOINC preference...", Normal, true, false},
         {extra, 6018, "BOINC proxy settings...", Normal, true, false},
         {extra, 0, "", Separator, true, false},
         {extra, 0, combine, Submenu, true, false},
