@@ -7,7 +7,8 @@
 // construction), tw_mainmenu.cpp (BuildMenu), tw_snapshotintake.cpp
 // (OnSnapshot and the rebuild scheduling), tw_rebuild.cpp (Rebuild),
 // tw_computertree.cpp (both trees), tw_pollerlife.cpp (pollers and close)
-// and tw_commands.cpp (the commands sent to clients).
+// tw_commands.cpp (the commands sent to clients), tw_settingscommand.cpp
+// (the settings dialog) and tw_colourcommand.cpp (the colour file).
 #pragma once
 
 #include <deque>
@@ -44,6 +45,7 @@ class NoticesView;
 class ProjectsView;
 class TasksView;
 class TransfersView;
+class TwSettingsDlg;
 
 // Page indexes of the main notebook.
 enum TwPage : int {
@@ -103,6 +105,12 @@ class MainFrame : public wxFrame {
     void OnModeChange(int id);
     wxMenu* ModeMenu(int base);  // the caller owns the menu
     wxString TargetComputer();
+
+    // Settings dialog and colour file (tw_settingscommand.cpp,
+    // tw_colourcommand.cpp).
+    void OnSettings();
+    void ApplySettings(const TwSettingsDlg& dialog);  // after an OK
+    void OnColourFile(bool write);
 
     // Members, in the order of their description; GUI thread only. Window
     // and menu-item pointers do not own: the toolkit destroys them.

@@ -1,0 +1,25 @@
+// Small builders for the controls of the program's dialogs, so each page
+// reads as a list of its controls. GUI thread only.
+#pragma once
+
+#include <wx/string.h>
+
+class wxBoxSizer;
+class wxCheckBox;
+class wxFlexGridSizer;
+class wxSpinCtrl;
+class wxWindow;
+
+// A spin control over min..max showing `value` (clamped by the control);
+// `width` -1 takes the control's own width.
+wxSpinCtrl* TwSpin(wxWindow* parent, int min, int max, int value, int width = -1);
+
+wxCheckBox* TwCheck(wxWindow* parent, const wxString& label, bool checked);
+
+// One line: `before`, the control, `after`; empty texts are left out.
+wxBoxSizer* TwRow(wxWindow* parent, const wxString& before, wxWindow* control,
+                  const wxString& after = wxEmptyString);
+
+// A label in the first column of a two-column grid and the control beside it.
+void TwAddLabelled(wxFlexGridSizer* grid, wxWindow* parent, const wxString& label,
+                   wxWindow* control);
