@@ -12,10 +12,12 @@ void MainFrame::OnColourFile(bool write) {
     wxFileDialog dialog(this, write ? "Write color settings" : "Read color settings",
                         wxGetHomeDir(), "quellmark-colors.conf",
                         "Color settings (*.conf)|*.conf|All files (*)|*", style);
-    if (dialog.ShowModal() != wxID_OK) {
-        return;
+    if (dialog.ShowModal() == wxID_OK) {
+        ColourFile(write, dialog.GetPath());
     }
-    const wxString path = dialog.GetPath();
+}
+
+void MainFrame::ColourFile(bool write, const wxString& path) {
     if (write) {
         const bool written = TwExportColours(path, gSettings);
         SetStatusText((written ? "colors written to " : "colors not written to ") + path, 1);

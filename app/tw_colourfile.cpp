@@ -38,6 +38,7 @@ bool TwExportColours(const wxString& path, const TwSettings& settings) {
         file.Write(GpuKey(i), settings.gpu_colours[i].GetAsString(wxC2S_HTML_SYNTAX));
     }
     file.Write(kNoNewWorkKey, settings.colour_nonewwork.GetAsString(wxC2S_HTML_SYNTAX));
+    file.DisableAutoSave();  // one try: the destructor would write (and fail) again
     return file.Flush();
 }
 

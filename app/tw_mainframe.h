@@ -111,6 +111,7 @@ class MainFrame : public wxFrame {
     void OnSettings();
     void ApplySettings(const TwSettingsDlg& dialog);  // after an OK
     void OnColourFile(bool write);
+    void ColourFile(bool write, const wxString& path);  // once the file is chosen
 
     // Members, in the order of their description; GUI thread only. Window
     // and menu-item pointers do not own: the toolkit destroys them.
