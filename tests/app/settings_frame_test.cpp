@@ -4,7 +4,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 #include <wx/button.h>
@@ -14,10 +13,8 @@
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
 
-#include "app/tw_settingsdlg.h"
 #include "core/tw_config.h"
-#include "tests/app/frame_fixture.h"
-#include "tests/support/dialog_answers.h"
+#include "tests/app/settings_fixture.h"
 #include "views/tw_computersview.h"
 #include "views/tw_historyview.h"
 #include "views/tw_logview.h"
@@ -31,35 +28,13 @@ namespace {
 constexpr double kDay = 86400;
 constexpr int kHistoryPage = 4;  // of the dialog's column pages: Projects, Tasks, ...
 
-class SettingsFrameTest : public FrameTest {
+class SettingsApplyTest : public SettingsFrameTest {
   protected:
-    // Opens the settings from the menu item `id`, lets `edit` change the
-    // dialog and ends it with `button`.
-    void Settings(const std::function<void(TwSettingsDlg&)>& edit, int button = wxID_OK,
-                  int id = 6003) {
-        TwDialogAnswers answers;
-        answers.Then([&](wxDialog& dialog) {
-            edit(dynamic_cast<TwSettingsDlg&>(dialog));
-            return button;
-        });
-        wxCommandEvent click(wxEVT_MENU, id);
-        click.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(click);
-        EXPECT_EQ(answers.Left(), 0u);
-        Settle();
-    }
-
     std::string ConfigBytes() const {
         std::ifstream in(home.Path() / ".config" / "tarnwick.conf", std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
-    }
-
-    static TwSettings Stored() {
-        TwSettings stored;
-        stored.Load();
-        return stored;
     }
 
     std::vector<TwListView*> ListViews() const {
@@ -87,7 +62,7 @@ class SettingsFrameTest : public FrameTest {
     }
 };
 
-TEST_F(SettingsFrameTest, OkStoresAndAppliesWhatTheDialogShows) {
+TEST_F(SettingsApplyTest, OkStoresAndAppliesWhatTheDialogShows) {
     Open({Computer("idle", "", false)});
     Settings(
         [](TwSettingsDlg& dlg) {
@@ -109,7 +84,7 @@ TEST_F(SettingsFrameTest, OkStoresAndAppliesWhatTheDialogShows) {
     EXPECT_EQ(stored.retention_days, 12);
 }
 
-TEST_F(SettingsFrameTest, MenuSwitchesSurviveAnOk) {
+TEST_F(SettingsApplyTest, MenuSwitchesSurviveAnOk) {
     gSettings.tree_sash = 260;
     Open({Computer("idle", "", false)});
     for (const auto& [id, checked] :
@@ -130,7 +105,7 @@ TEST_F(SettingsFrameTest, MenuSwitchesSurviveAnOk) {
     EXPECT_EQ(Stored(), want);
 }
 
-TEST_F(SettingsFrameTest, HistoryColumnChoiceReachesTheHistoryViewOnly) {
+TEST_F(SettingsApplyTest, HistoryColumnChoiceReachesTheHistoryViewOnly) {
     Open({Computer("idle", "", false)});
     const size_t columns = frame->history_view->Shown().size();
     Settings([](TwSettingsDlg& dlg) {
@@ -147,7 +122,7 @@ TEST_F(SettingsFrameTest, HistoryColumnChoiceReachesTheHistoryViewOnly) {
     EXPECT_EQ(frame->history_view->Shown().size(), columns);
 }
 
-TEST_F(SettingsFrameTest, CancelWritesNothing) {
+TEST_F(SettingsApplyTest, CancelWritesNothing) {
     gSettings.status_order = {"Running", "New"};
     Open({Computer("idle", "", false)});
     const std::string before = ConfigBytes();
@@ -173,7 +148,7 @@ TEST_F(SettingsFrameTest, CancelWritesNothing) {
     EXPECT_FALSE(frame->projects_view->HasFlag(wxLC_VRULES));
 }
 
-TEST_F(SettingsFrameTest, OkMovesOldRowsThenPrunesWhenTheRetentionChanged) {
+TEST_F(SettingsApplyTest, OkMovesOldRowsThenPrunesWhenTheRetentionChanged) {
     gSettings.retention_days = 0;
     gSettings.long_term_after = 30;
     Open({Computer("idle", "", false)});
@@ -188,7 +163,7 @@ TEST_F(SettingsFrameTest, OkMovesOldRowsThenPrunesWhenTheRetentionChanged) {
     EXPECT_EQ(Names(false), (std::vector<wxString>{"15", "5"}));
 }
 
-TEST_F(SettingsFrameTest, HistoryPageAsksAgainAfterAMoveThatKeepsTheRowCount) {
+TEST_F(SettingsApplyTest, HistoryPageAsksAgainAfterAMoveThatKeepsTheRowCount) {
     gSettings.long_term_after = 30;
     Open({Computer("idle", "", false)});
     ASSERT_TRUE(frame->history.Insert({Finished(5), Finished(45)}));
