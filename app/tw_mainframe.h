@@ -46,6 +46,7 @@ class ProjectsView;
 class TasksView;
 class TransfersView;
 class TwSettingsDlg;
+struct TwColumnPage;
 
 // Page indexes of the main notebook.
 enum TwPage : int {
@@ -109,6 +110,7 @@ class MainFrame : public wxFrame {
     // Settings dialog and colour file (tw_settingscommand.cpp,
     // tw_colourcommand.cpp).
     void OnSettings();
+    std::vector<TwColumnPage> ColumnPages() const;    // what the dialog's column tabs show
     void ApplySettings(const TwSettingsDlg& dialog);  // after an OK
     void OnColourFile(bool write);
     void ColourFile(bool write, const wxString& path);  // once the file is chosen

@@ -36,28 +36,22 @@ TwColumnPage PageOf(const TwListView& view, const wxString& title) {
     return {title, view.ViewKey(), view.ColumnTitles(), view.Shown()};
 }
 
-std::vector<TwColumnPage> ColumnPages(const MainFrame& frame) {
-    return {
-        PageOf(*frame.projects_view, "Projects"),
-        {"Tasks", kTaskColumnsKey, frame.tasks_view->ColumnNames(), frame.tasks_view->Shown()},
-        PageOf(*frame.transfers_view, "Transfers"),
-        PageOf(*frame.messages_view, "Messages"),
-        PageOf(*frame.history_view, "History"),
-        PageOf(*frame.notices_view, "Notices"),
-    };
-}
-
-// Applies one page's flags to its view, which stores them. The long-term
-// history view shares the key "history" but is not a page's view: it takes
-// the stored choice at the next start.
+// Applies one page's flags to its view, which stores them. A choice left
+// as it was is not stored again: each store rewrites the whole file. The
+// long-term history view shares the key "history" but is not a page's
+// view: it takes the stored choice at the next start.
 void ApplyColumnPage(MainFrame& frame, const TwColumnPage& page) {
     if (page.key == kTaskColumnsKey) {
-        frame.tasks_view->SetColumnsShown(page.visible);
+        if (page.visible != frame.tasks_view->Shown()) {
+            frame.tasks_view->SetColumnsShown(page.visible);
+        }
         return;
     }
     for (TwListView* view : ColumnChoiceViews(frame)) {
         if (view->ViewKey() == page.key) {
-            view->SetColumnsShown(page.visible);
+            if (page.visible != view->Shown()) {
+                view->SetColumnsShown(page.visible);
+            }
             return;
         }
     }
@@ -65,8 +59,19 @@ void ApplyColumnPage(MainFrame& frame, const TwColumnPage& page) {
 
 }  // namespace
 
+std::vector<TwColumnPage> MainFrame::ColumnPages() const {
+    return {
+        PageOf(*projects_view, "Projects"),
+        {"Tasks", kTaskColumnsKey, tasks_view->ColumnNames(), tasks_view->Shown()},
+        PageOf(*transfers_view, "Transfers"),
+        PageOf(*messages_view, "Messages"),
+        PageOf(*history_view, "History"),
+        PageOf(*notices_view, "Notices"),
+    };
+}
+
 void MainFrame::OnSettings() {
-    TwSettingsDlg dialog(this, gSettings, {}, ColumnPages(*this));
+    TwSettingsDlg dialog(this, gSettings, {}, ColumnPages());
     if (dialog.ShowModal() == wxID_OK) {
         ApplySettings(dialog);
     }
