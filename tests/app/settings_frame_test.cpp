@@ -120,6 +120,9 @@ TEST_F(SettingsApplyTest, HistoryColumnChoiceReachesTheHistoryViewOnly) {
     EXPECT_FALSE(config->ReadBool("/Columns/history/0", true));
     EXPECT_TRUE(config->ReadBool("/Columns/history/1", false));
     EXPECT_EQ(frame->history_view->Shown().size(), columns);
+    // Choices left as they were are not written again.
+    EXPECT_FALSE(config->HasEntry("/Columns/projects/0"));
+    EXPECT_FALSE(config->HasEntry("/Columns/tasks/0"));
 }
 
 TEST_F(SettingsApplyTest, CancelWritesNothing) {
