@@ -116,3 +116,12 @@ wxString TwRuleDescribe(const TwRule& rule);
 // typed by the user or read from the file may lie far outside.
 long long TwSaturatedInt64(double value);
 int TwSaturatedInt(double value);
+
+// Reads a value text typed in the rule editor by value class into val and
+// val2 (val2 stays 0 outside the state-and-count class). Times take
+// "01:30:00", "1d,02:00:00" or seconds; state and count take "state,count";
+// the rest take a number, so "12.50 %" reads 12.5. Numbers are read as the
+// C library reads them in the "C" locale, their longest readable beginning
+// counting; what cannot be read, lies out of range or is not a number
+// gives 0.
+void TwParseRuleValue(int value_class, const wxString& text, double& val, double& val2);
