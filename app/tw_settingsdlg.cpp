@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include "app/tw_controls.h"
+#include "rules/tw_rulespanel.h"
 
 namespace {
 
@@ -103,7 +104,6 @@ TwSettingsDlg::TwSettingsDlg(wxWindow* parent, const TwSettings& settings,
     : wxDialog(parent, wxID_ANY, "Quellmark Settings", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       pages(std::move(column_pages)) {
-    (void)rules;
     notebook = new wxNotebook(this, wxID_ANY);
     notebook->AddPage(BuildViewPage(notebook, settings), "View");
     column_boxes.assign(pages.size(), {});
@@ -113,6 +113,8 @@ TwSettingsDlg::TwSettingsDlg(wxWindow* parent, const TwSettings& settings,
     notebook->AddPage(BuildWarningsPage(notebook, settings), "Warnings");
     notebook->AddPage(BuildPlaceholder(notebook, kPlaceholderAfterWarnings.what),
                       kPlaceholderAfterWarnings.caption);
+    rules_panel = new TwRulesPanel(notebook, std::move(rules));
+    notebook->AddPage(rules_panel, "Rules");
     for (const Placeholder& placeholder : kPlaceholdersAfterRules) {
         notebook->AddPage(BuildPlaceholder(notebook, placeholder.what), placeholder.caption);
     }
@@ -291,6 +293,10 @@ wxPanel* TwSettingsDlg::BuildPlaceholder(wxWindow* parent, const wxString& what)
                0, wxALL, 20);
     page->SetSizer(sizer);
     return page;
+}
+
+const std::vector<TwRule>& TwSettingsDlg::Rules() const {
+    return rules_panel->rules;
 }
 
 TwSettings TwSettingsDlg::Result() const {

@@ -26,6 +26,7 @@ class wxPanel;
 class wxSpinCtrl;
 class wxSpinCtrlDouble;
 class wxTextCtrl;
+class TwRulesPanel;
 
 // One list page's column choices, carried into the settings dialog and
 // back.
@@ -48,7 +49,10 @@ class TwSettingsDlg : public wxDialog {
     // The settings as the controls show them; the fields without a control
     // hold their defaults. Rewrites every page's `visible` from its boxes.
     TwSettings Result() const;
+    // The rules as the user left them on the Rules page.
+    const std::vector<TwRule>& Rules() const;
 
+    TwRulesPanel* rules_panel = nullptr;  // owned by the notebook
     // Rewritten by Result().
     mutable std::vector<TwColumnPage> pages;
     // Page i's column check boxes, in column order.

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
@@ -133,18 +132,16 @@ TEST_F(SettingsApplyTest, CancelWritesNothing) {
     const TwSettings settings = gSettings;
     const std::vector<bool> history_columns = frame->history_view->Shown();
     Settings(
-        [](TwSettingsDlg& dlg) {
+        [&](TwSettingsDlg& dlg) {
+            ClickButton(dlg, "Add...");  // a new rule from the rule editor
+            ASSERT_EQ(dlg.Rules().size(), 1u);
             dlg.grid_v->SetValue(true);
             dlg.interval->SetSelection(6);
             dlg.column_boxes[kHistoryPage][0]->SetValue(false);
-            auto* reset = dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel("Default", &dlg));
-            ASSERT_NE(reset, nullptr);
-            wxCommandEvent click(wxEVT_BUTTON, reset->GetId());
-            click.SetEventObject(reset);
-            reset->ProcessWindowEvent(click);
+            ClickButton(dlg, "Default");
             ASSERT_EQ(dlg.status_order->GetCount(), 13u);
         },
-        wxID_CANCEL);
+        wxID_CANCEL, 6003, {wxID_OK});
     EXPECT_EQ(ConfigBytes(), before);
     EXPECT_EQ(gSettings, settings);
     EXPECT_EQ(frame->history_view->Shown(), history_columns);

@@ -6,13 +6,14 @@
 
 #include <memory>
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 
-#include "tests/support/wx_gui_environment.h"
+#include "rules/tw_rulespanel.h"
+#include "tests/app/settings_fixture.h"
 
 namespace {
 
@@ -80,20 +81,14 @@ class SettingsDlgTest : public ::testing::Test {
         }
     }
 
-    TwSettingsDlg& Open(const TwSettings& settings, std::vector<TwColumnPage> pages = SixPages()) {
-        dialog = std::make_unique<TwSettingsDlg>(nullptr, settings, std::vector<TwRule>{},
-                                                 std::move(pages));
+    TwSettingsDlg& Open(const TwSettings& settings, std::vector<TwColumnPage> pages = SixPages(),
+                        std::vector<TwRule> rules = {}) {
+        dialog =
+            std::make_unique<TwSettingsDlg>(nullptr, settings, std::move(rules), std::move(pages));
         return *dialog;
     }
 
-    // Clicks the button labelled `label` on the dialog.
-    void Click(const wxString& label) {
-        auto* button = dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel(label, dialog.get()));
-        ASSERT_NE(button, nullptr) << label;
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->ProcessWindowEvent(click);
-    }
+    void Click(const wxString& label) { ClickButton(*dialog, label); }
 
     std::vector<wxString> Order() const {
         std::vector<wxString> order;
@@ -133,7 +128,7 @@ TEST_F(SettingsDlgTest, TabsInOrderOpeningOnGeneral) {
     }
     EXPECT_EQ(tabs, (std::vector<wxString>{"General", "View", "Projects", "Tasks", "Transfers",
                                            "Messages", "History", "Notices", "Warnings", "E-mail",
-                                           "Fonts", "Mobile", "Expert"}));
+                                           "Rules", "Fonts", "Mobile", "Expert"}));
     EXPECT_EQ(dlg.notebook->GetSelection(), 0);
 }
 
@@ -247,3 +242,22 @@ TEST_F(SettingsDlgTest, OtherPagesHaveOnlyTheirColumnsAndLeaveTheirOptionsAlone)
 }
 
 }  // namespace
+
+TEST_F(SettingsDlgTest, RulesPageEditsItsOwnCopy) {
+    TwRule first, second;
+    first.name = "first";
+    second.name = "second";
+    second.enabled = true;
+    second.rearm_at = 1234;
+    const std::vector<TwRule> given = {first, second};
+    TwSettingsDlg& dlg = Open(TwSettings(), SixPages(), given);
+    ASSERT_NE(dlg.rules_panel, nullptr);
+    EXPECT_EQ(dlg.notebook->GetPageText(dlg.notebook->FindPage(dlg.rules_panel)), "Rules");
+    EXPECT_EQ(dlg.Rules(), given);
+
+    dlg.rules_panel->list->SetSelection(1);
+    Click("Copy");
+    ASSERT_EQ(dlg.Rules().size(), 3u);
+    EXPECT_EQ(dlg.Rules()[2].name, "second (copy)");
+    EXPECT_EQ(dlg.Rules()[1], second);  // the run-time state goes along
+}
