@@ -6,8 +6,16 @@
 #include <wx/stattext.h>
 
 wxSpinCtrl* TwSpin(wxWindow* parent, int min, int max, int value, int width) {
-    return new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, -1),
-                          wxSP_ARROW_KEYS, min, max, value);
+    auto* spin = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                wxSP_ARROW_KEYS, min, max, value);
+    TwWidenTo(spin, width);
+    return spin;
+}
+
+void TwWidenTo(wxWindow* control, int width) {
+    if (width > control->GetBestSize().GetWidth()) {
+        control->SetMinSize(wxSize(width, -1));
+    }
 }
 
 wxCheckBox* TwCheck(wxWindow* parent, const wxString& label, bool checked) {

@@ -10,9 +10,14 @@ class wxFlexGridSizer;
 class wxSpinCtrl;
 class wxWindow;
 
-// A spin control over min..max showing `value` (clamped by the control);
-// `width` -1 takes the control's own width.
+// A spin control over min..max showing `value` (clamped by the control),
+// at least `width` pixels wide (TwWidenTo).
 wxSpinCtrl* TwSpin(wxWindow* parent, int min, int max, int value, int width = -1);
+
+// Makes `control` `width` pixels wide unless it needs more: GTK 3 spin
+// controls, with their two buttons, need more than a narrow width and would
+// lose a button.
+void TwWidenTo(wxWindow* control, int width);
 
 wxCheckBox* TwCheck(wxWindow* parent, const wxString& label, bool checked);
 

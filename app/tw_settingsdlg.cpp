@@ -6,8 +6,10 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
+#include <wx/display.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -124,12 +126,18 @@ TwSettingsDlg::TwSettingsDlg(wxWindow* parent, const TwSettings& settings,
     sizer->Add(notebook, 1, wxEXPAND | wxALL, 8);
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 14);
     SetSizerAndFit(sizer);
+    const int room = wxDisplay(this).GetClientArea().GetHeight() * 9 / 10;
+    if (GetSize().GetHeight() > room) {
+        SetSize(GetSize().GetWidth(), room);
+    }
 }
 
 TwSettingsDlg::~TwSettingsDlg() = default;
 
-wxPanel* TwSettingsDlg::BuildGeneralPage(wxWindow* parent, const TwSettings& settings) {
-    auto* page = new wxPanel(parent);
+// The tallest page: on a short screen it scrolls instead of being cut off.
+wxWindow* TwSettingsDlg::BuildGeneralPage(wxWindow* parent, const TwSettings& settings) {
+    auto* page = new wxScrolled<wxPanel>(parent);
+    page->SetScrollRate(0, 10);
     auto* grid = new wxFlexGridSizer(2, 10, 10);
     grid->AddGrowableCol(1);
     interval = IntervalChoice(page, settings.poll_interval_ms);
@@ -164,6 +172,7 @@ wxPanel* TwSettingsDlg::BuildGeneralPage(wxWindow* parent, const TwSettings& set
     sizer->Add(BuildClientBox(page, settings), 0, wxEXPAND | wxALL, kGeneralBorder);
     sizer->Add(BuildScanBox(page, settings), 0, wxEXPAND | wxALL, kGeneralBorder);
     page->SetSizer(sizer);
+    page->FitInside();
     return page;
 }
 
@@ -232,9 +241,10 @@ wxPanel* TwSettingsDlg::BuildWarningsPage(wxWindow* parent, const TwSettings& se
         TwCheck(inside, "Warn when a task is close to its deadline", settings.warn_deadline);
     deadline_days = TwSpin(inside, 0, 365, settings.deadline_days, 70);
     deadline_hours =
-        new wxSpinCtrlDouble(inside, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(80, -1),
+        new wxSpinCtrlDouble(inside, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxSP_ARROW_KEYS, 0, 23.5, settings.deadline_hours, 0.5);
     deadline_hours->SetDigits(1);
+    TwWidenTo(deadline_hours, 80);
     auto* when = TwRow(inside, "Warn", deadline_days, " days and ");
     when->Add(deadline_hours, 0, wxALIGN_CENTER_VERTICAL);
     when->Add(new wxStaticText(inside, wxID_ANY, " hours before the deadline"), 0,

@@ -111,7 +111,7 @@ class TwSettingsDlg : public wxDialog {
     wxCheckBox* history_backup = nullptr;
 
   private:
-    wxPanel* BuildGeneralPage(wxWindow* parent, const TwSettings& settings);
+    wxWindow* BuildGeneralPage(wxWindow* parent, const TwSettings& settings);
     wxBoxSizer* BuildClientBox(wxWindow* parent, const TwSettings& settings);
     wxBoxSizer* BuildScanBox(wxWindow* parent, const TwSettings& settings);
     wxPanel* BuildViewPage(wxWindow* parent, const TwSettings& settings);
