@@ -114,10 +114,10 @@ wxBoxSizer* TwSettingsDlg::BuildStatusOrderBox(wxWindow* parent, const TwSetting
     row->Add(status_order, 0, wxRIGHT, 10);
     row->Add(buttons);
     box->Add(row, 0, wxALL, 4);
-    box->Add(new wxStaticText(inside, wxID_ANY,
-                              "Sorting the Status column follows this order instead of the "
-                              "alphabet."),
-             0, wxALL, 4);
+    TwAddText(box, inside,
+              "Sorting the Status column follows this order instead of the "
+              "alphabet.",
+              4);
     return box;
 }
 
@@ -133,10 +133,10 @@ wxBoxSizer* TwSettingsDlg::BuildHistoryBox(wxWindow* parent, const TwSettings& s
                    " day(s)   (0 = never move)"),
              0, wxALL, 4);
     box->Add(history_backup, 0, wxALL, 4);
-    box->Add(new wxStaticText(inside, wxID_ANY,
-                              "\"Remove history after\" is the retention setting on the General "
-                              "tab."),
-             0, wxALL, 4);
+    TwAddText(box, inside,
+              "\"Remove history after\" is the retention setting on the General "
+              "tab.",
+              4);
     return box;
 }
 

@@ -43,3 +43,7 @@ void TwAddLabelled(wxFlexGridSizer* grid, wxWindow* parent, const wxString& labe
     grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(control, 0, wxEXPAND);
 }
+
+void TwAddText(wxSizer* sizer, wxWindow* parent, const wxString& text, int border) {
+    sizer->Add(new wxStaticText(parent, wxID_ANY, text), 0, wxALL, border);
+}

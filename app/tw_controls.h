@@ -7,6 +7,7 @@
 class wxBoxSizer;
 class wxCheckBox;
 class wxFlexGridSizer;
+class wxSizer;
 class wxSpinCtrl;
 class wxWindow;
 
@@ -28,3 +29,6 @@ wxBoxSizer* TwRow(wxWindow* parent, const wxString& before, wxWindow* control,
 // A label in the first column of a two-column grid and the control beside it.
 void TwAddLabelled(wxFlexGridSizer* grid, wxWindow* parent, const wxString& label,
                    wxWindow* control);
+
+// A text (a heading or a note) added to `sizer` with `border` pixels round it.
+void TwAddText(wxSizer* sizer, wxWindow* parent, const wxString& text, int border);

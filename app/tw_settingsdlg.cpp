@@ -166,9 +166,9 @@ wxWindow* TwSettingsDlg::BuildGeneralPage(wxWindow* parent, const TwSettings& se
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid, 0, wxEXPAND | wxALL, kGeneralBorder);
-    sizer->Add(new wxStaticText(page, wxID_ANY, "Task colours"), 0, wxALL, kGeneralBorder);
+    TwAddText(sizer, page, "Task colours", kGeneralBorder);
     sizer->Add(colours, 0, wxALL, kGeneralBorder);
-    sizer->Add(new wxStaticText(page, wxID_ANY, kGeneralNote), 0, wxALL, kGeneralBorder);
+    TwAddText(sizer, page, kGeneralNote, kGeneralBorder);
     sizer->Add(BuildClientBox(page, settings), 0, wxEXPAND | wxALL, kGeneralBorder);
     sizer->Add(BuildScanBox(page, settings), 0, wxEXPAND | wxALL, kGeneralBorder);
     page->SetSizer(sizer);
@@ -206,7 +206,7 @@ wxBoxSizer* TwSettingsDlg::BuildScanBox(wxWindow* parent, const TwSettings& sett
         grid->Add(new wxStaticText(inside, wxID_ANY, after), 0, wxALIGN_CENTER_VERTICAL);
     }
     box->Add(grid, 0, wxALL, 4);
-    box->Add(new wxStaticText(inside, wxID_ANY, kScanNote), 0, wxALL, 4);
+    TwAddText(box, inside, kScanNote, 4);
     return box;
 }
 
@@ -227,7 +227,7 @@ wxPanel* TwSettingsDlg::BuildViewPage(wxWindow* parent, const TwSettings& settin
     for (wxWindow* box : {thousands, stripes, grid_h, grid_v, pct_rect}) {
         sizer->Add(box, 0, wxALL, kPageBorder);
     }
-    sizer->Add(new wxStaticText(page, wxID_ANY, kViewNote), 0, wxALL, kPageBorder);
+    TwAddText(sizer, page, kViewNote, kPageBorder);
     page->SetSizer(sizer);
     return page;
 }
@@ -256,10 +256,10 @@ wxPanel* TwSettingsDlg::BuildWarningsPage(wxWindow* parent, const TwSettings& se
     inside = highlight->GetStaticBox();
     warning_colour = new wxColourPickerCtrl(inside, wxID_ANY, settings.warning_colour);
     highlight->Add(TwRow(inside, "Warning colour", warning_colour), 0, wxALL, 4);
-    highlight->Add(new wxStaticText(inside, wxID_ANY, kHighlightNote), 0, wxALL, 4);
+    TwAddText(highlight, inside, kHighlightNote, 4);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(page, wxID_ANY, kWarningsNote), 0, wxALL, kPageBorder);
+    TwAddText(sizer, page, kWarningsNote, kPageBorder);
     sizer->Add(deadline, 0, wxEXPAND | wxALL, kPageBorder);
     sizer->Add(highlight, 0, wxEXPAND | wxALL, kPageBorder);
     sizer->Add(BuildLowWorkBox(page, settings), 0, wxEXPAND | wxALL, kPageBorder);
@@ -288,19 +288,16 @@ wxBoxSizer* TwSettingsDlg::BuildLowWorkBox(wxWindow* parent, const TwSettings& s
             grid->Add(control);
         }
     }
-    box->Add(new wxStaticText(inside, wxID_ANY, kLowWorkNote), 0, wxALL, 4);
+    TwAddText(box, inside, kLowWorkNote, 4);
     box->Add(grid, 0, wxALL, 4);
-    box->Add(new wxStaticText(inside, wxID_ANY, "Matching rows highlight on the Projects view."), 0,
-             wxALL, 4);
+    TwAddText(box, inside, "Matching rows highlight on the Projects view.", 4);
     return box;
 }
 
 wxPanel* TwSettingsDlg::BuildPlaceholder(wxWindow* parent, const wxString& what) {
     auto* page = new wxPanel(parent);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(page, wxID_ANY,
-                                "The settings for " + what + " are not available in Tarnwick."),
-               0, wxALL, 20);
+    TwAddText(sizer, page, "The settings for " + what + " are not available in Tarnwick.", 20);
     page->SetSizer(sizer);
     return page;
 }

@@ -9,12 +9,11 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
-#include <wx/init.h>
-#include <wx/log.h>
 #include <wx/notebook.h>
 
 #include "app/tw_mainframe.h"
 #include "app/tw_settingsdlg.h"
+#include "bench/bench_gui.h"
 #include "core/tw_computer.h"
 #include "core/tw_config.h"
 #include "core/tw_settings.h"
@@ -88,13 +87,9 @@ void RegisterOk(MainFrame* frame, const char* name, int page) {
 
 int main(int argc, char** argv) {
     TwTempHome home;
-    wxApp::SetInstance(new wxApp);
-    int wx_argc = 1;
-    if (!wxEntryStart(wx_argc, argv)) {
-        std::fprintf(stderr, "no display: run under xvfb-run\n");
+    if (!TwBenchStartGui(argv)) {
         return 1;
     }
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     SaveConfiguration();
     FillHistory();
     auto* frame = new MainFrame;
