@@ -8,6 +8,7 @@
 
 #include "core/tw_config.h"
 #include "core/tw_settings.h"
+#include "rules/tw_rulestore.h"
 #include "views/tw_computersview.h"
 #include "views/tw_historyview.h"
 #include "views/tw_logview.h"
@@ -24,6 +25,8 @@ constexpr long kTreeStyle = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_RO
 constexpr int kPaneMinimum = 120;
 constexpr int kSidebarWidth = 200;
 constexpr int kComputerPaneWidth = 220;
+constexpr int kRulesTimerId = 6199;
+constexpr int kRulesIntervalMs = 30000;
 
 }  // namespace
 
@@ -41,6 +44,7 @@ MainFrame::MainFrame()
     SplitPanes();
     SetViewCallbacks();
     poll_interval = gSettings.poll_interval_ms;
+    rule_engine.rules = TwLoadRules();
     computers = TwLoadComputers();
     OpenHistory();
     RebuildTree();
@@ -165,6 +169,11 @@ void MainFrame::BindEvents() {
         rebuild_pending = false;
         Rebuild();
     });
+    // Bound after the any-id handler above, so it alone gets its id.
+    rules_timer.SetOwner(this, kRulesTimerId);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { RunRules(); }, kRulesTimerId);
+    rules_timer.Start(kRulesIntervalMs);
     Bind(wxEVT_ICONIZE, &MainFrame::OnIconize, this);
     notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MainFrame::OnPageChanged, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);

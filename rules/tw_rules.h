@@ -77,7 +77,7 @@ enum TwRuleValueClass : int {
     TwRuleValueWallClock = 7,
 };
 
-// Condition types, operators and events by number, as stored.
+// Condition types and events by number, as stored.
 enum TwRuleType : int {
     TwRuleElapsed = 1,
     TwRuleCpuPercent = 2,
@@ -91,6 +91,20 @@ enum TwRuleType : int {
     TwRuleWallClock = 10,
     TwRuleDeadline = 11,
     TwRuleTimeLeftProject = 12,
+};
+enum TwRuleEvent : int {
+    TwEventSuspendProject = 1,
+    TwEventResumeProject = 2,
+    TwEventSnooze = 3,
+    TwEventEndSnooze = 4,
+    TwEventSnoozeGpu = 5,
+    TwEventEndSnoozeGpu = 6,
+    TwEventNoMoreWork = 7,
+    TwEventAllowNewWork = 8,
+    TwEventSuspendTask = 9,
+    TwEventRunProgram = 10,
+    TwEventSuspendNetwork = 11,
+    TwEventResumeNetwork = 12,
 };
 constexpr int kRuleTypeCount = 13;   // index 0 is the empty row
 constexpr int kRuleEventCount = 13;  // index 0 is no event
