@@ -6,6 +6,7 @@
 #include "app/tw_mainframe.h"
 #include "app/tw_settingsdlg.h"
 #include "core/tw_settings.h"
+#include "rules/tw_rulestore.h"
 #include "views/tw_columns.h"
 #include "views/tw_computersview.h"
 #include "views/tw_historyview.h"
@@ -71,13 +72,17 @@ std::vector<TwColumnPage> MainFrame::ColumnPages() const {
 }
 
 void MainFrame::OnSettings() {
-    TwSettingsDlg dialog(this, gSettings, {}, ColumnPages());
+    TwSettingsDlg dialog(this, gSettings, rule_engine.rules, ColumnPages());
     if (dialog.ShowModal() == wxID_OK) {
         ApplySettings(dialog);
     }
 }
 
 void MainFrame::ApplySettings(const TwSettingsDlg& dialog) {
+    TwSaveRules(dialog.Rules());
+    // The samples stay; the rules' re-arm times are those of the copy the
+    // dialog was opened with.
+    rule_engine.rules = dialog.Rules();
     const TwSettings result = dialog.Result();
     for (const TwColumnPage& page : dialog.pages) {
         ApplyColumnPage(*this, page);

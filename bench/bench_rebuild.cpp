@@ -179,7 +179,8 @@ int main(int argc, char** argv) {
                                      for (auto _ : state) {
                                          state.PauseTiming();
                                          RunEventLoop(2);  // the new pollers are at work again
-                                         TwSettingsDlg dialog(frame, gSettings, {},
+                                         TwSettingsDlg dialog(frame, gSettings,
+                                                              frame->rule_engine.rules,
                                                               frame->ColumnPages());
                                          dialog.interval->SetSelection(entries[round++ % 2]);
                                          state.ResumeTiming();

@@ -1,7 +1,8 @@
 // An OK in the settings dialog over a history of 1,000,000 recent rows, none
 // of them old enough to move (goal: under 50 ms): once with the Tasks page
 // shown, once with the History page shown and due for a new query. The
-// configuration lists 256 computers, all disabled, so no poller runs.
+// configuration lists 256 computers, all disabled, so no poller runs, and
+// 20 rules.
 // Needs a display: run it under xvfb-run.
 #include <cstdio>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include "core/tw_config.h"
 #include "core/tw_settings.h"
 #include "history/tw_history.h"
+#include "rules/tw_rulestore.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -25,6 +27,7 @@ namespace {
 constexpr int kComputers = 256;
 constexpr int kRows = 1'000'000;
 constexpr int kLongTermAfter = 30;  // days; every row is younger
+constexpr int kRules = 20;
 
 void FillHistory() {
     TwHistory store;
@@ -56,6 +59,14 @@ void SaveConfiguration() {
         computers.push_back(computer);
     }
     TwSaveComputers(computers);
+    std::vector<TwRule> rules(kRules);
+    for (int i = 0; i < kRules; ++i) {
+        rules[i].name = wxString::Format("Rule %d", i + 1);
+        rules[i].conditions[0] = {TwRuleElapsed, 1, 3600, 0};
+        rules[i].event = 1;
+        rules[i].intervals = {{0, 86400, false}, {3 * 86400, 4 * 86400, true}};
+    }
+    TwSaveRules(rules);
     gSettings.long_term_after = kLongTermAfter;
     gSettings.Save();
 }
@@ -68,7 +79,7 @@ void RegisterOk(MainFrame* frame, const char* name, int page) {
         [frame, page](benchmark::State& state) {
             frame->notebook->SetSelection(page);
             frame->Rebuild();
-            TwSettingsDlg dialog(frame, gSettings, {}, frame->ColumnPages());
+            TwSettingsDlg dialog(frame, gSettings, frame->rule_engine.rules, frame->ColumnPages());
             for (auto _ : state) {
                 state.PauseTiming();
                 frame->history_query_time -= 10;

@@ -1,10 +1,7 @@
 // A main window watching fake clients: computers served by FakeComputers,
-// the event loop run until a condition holds, and what the window shows.
+// and what the window shows.
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <thread>
 #include <utility>
 
 #include <wx/statusbr.h>
@@ -20,19 +17,6 @@ class FakeFrameTest : public FrameTest {
         TwComputer computer = Computer(name, group, true, fakes[name].fake->port());
         computer.password = FakeComputers::kPassword;
         return computer;
-    }
-
-    // Runs the event loop until `done` holds; false after the time-out.
-    bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::seconds timeout = std::chrono::seconds(10)) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            Settle(1);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
     }
 
     // The computer's latest snapshot as the window holds it (empty if none).

@@ -13,6 +13,7 @@
 #include <wx/spinctrl.h>
 
 #include "core/tw_config.h"
+#include "rules/tw_rulestore.h"
 #include "tests/app/settings_fixture.h"
 #include "views/tw_computersview.h"
 #include "views/tw_historyview.h"
@@ -143,9 +144,36 @@ TEST_F(SettingsApplyTest, CancelWritesNothing) {
         },
         wxID_CANCEL, 6003, {wxID_OK});
     EXPECT_EQ(ConfigBytes(), before);
+    EXPECT_TRUE(frame->rule_engine.rules.empty());
     EXPECT_EQ(gSettings, settings);
     EXPECT_EQ(frame->history_view->Shown(), history_columns);
     EXPECT_FALSE(frame->projects_view->HasFlag(wxLC_VRULES));
+}
+
+TEST_F(SettingsApplyTest, OkStoresTheRulesAndHandsThemToTheEngine) {
+    TwRule kept;
+    kept.name = "kept";
+    kept.enabled = true;
+    TwSaveRules({kept});
+    Open({Computer("idle", "", false)});
+    ASSERT_EQ(frame->rule_engine.rules.size(), 1u);
+    const std::map<wxString, std::pair<double, double>> samples = {{"a\x1ft", {100, 50}}};
+    frame->rule_engine.samples = samples;
+    Settings(
+        [&](TwSettingsDlg& dlg) {
+            // The engine fires meanwhile: the dialog's copy stays as it was.
+            frame->rule_engine.rules[0].rearm_at = 99999;
+            ClickButton(dlg, "Add...");
+        },
+        wxID_OK, 6003, {wxID_OK});
+    ASSERT_EQ(frame->rule_engine.rules.size(), 2u);
+    EXPECT_EQ(frame->rule_engine.rules[0], kept);  // rearm_at 0, from the copy
+    EXPECT_EQ(frame->rule_engine.rules[1].name, "Rule 2");
+    EXPECT_EQ(frame->rule_engine.samples, samples);
+    const std::vector<TwRule> stored = TwLoadRules();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0], kept);
+    EXPECT_EQ(stored[1], frame->rule_engine.rules[1]);
 }
 
 TEST_F(SettingsApplyTest, OkMovesOldRowsThenPrunesWhenTheRetentionChanged) {
