@@ -1,13 +1,13 @@
 #include "app/tw_mainframe.h"
 
 #include <wx/notebook.h>
-#include <wx/panel.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/treectrl.h>
 
 #include "core/tw_config.h"
 #include "core/tw_settings.h"
+#include "graphs/tw_graphsview.h"
 #include "rules/tw_rulestore.h"
 #include "views/tw_computersview.h"
 #include "views/tw_historyview.h"
@@ -93,8 +93,6 @@ void MainFrame::BuildPanes() {
 }
 
 void MainFrame::BuildPages() {
-    // Pages whose content is not built yet stand as empty panels, so the
-    // page indexes hold.
     tasks_view = new TasksView(notebook);
     projects_view = new ProjectsView(notebook);
     transfers_view = new TransfersView(notebook);
@@ -102,7 +100,7 @@ void MainFrame::BuildPages() {
     history_view = new HistoryView(notebook);
     notices_view = new NoticesView(notebook);
     computers_view = new ComputersView(notebook);
-    wxWindow* graphs_page = new wxPanel(notebook);
+    graphs_view = new GraphsView(notebook);
     longterm_view = new HistoryView(notebook);
     log_view = new LogView(notebook);
     rules_log_view = new LogView(notebook);
@@ -115,7 +113,7 @@ void MainFrame::BuildPages() {
     notices_page = int(notebook->GetPageCount());
     notebook->AddPage(notices_view, "Notices");
     notebook->AddPage(computers_view, "Computers");
-    notebook->AddPage(graphs_page, "Graphs");
+    notebook->AddPage(graphs_view, "Graphs");
     notebook->AddPage(longterm_view, "Long term History");
     notebook->AddPage(log_view, "Log");
     notebook->AddPage(rules_log_view, "Rules log");

@@ -40,6 +40,7 @@ class wxNotebook;
 class wxSplitterWindow;
 class wxTreeCtrl;
 class ComputersView;
+class GraphsView;
 class HistoryView;
 class LogView;
 class MessagesView;
@@ -162,6 +163,7 @@ class MainFrame : public wxFrame {
     HistoryView* history_view = nullptr;
     NoticesView* notices_view = nullptr;
     ComputersView* computers_view = nullptr;
+    GraphsView* graphs_view = nullptr;
     HistoryView* longterm_view = nullptr;
     LogView* log_view = nullptr;
     std::deque<TwTaskSample> task_samples;

@@ -17,15 +17,15 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/evtloop.h>
+#include <wx/init.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
 
 #include "app/tw_mainframe.h"
 #include "app/tw_settingsdlg.h"
-#include "bench/bench_gui.h"
+#include "bench/bench_windows.h"
 #include "core/tw_computer.h"
 #include "core/tw_settings.h"
 #include "tests/support/fake_client.h"
@@ -113,6 +113,23 @@ double CpuSeconds() {
            usage.ru_stime.tv_usec / 1e6;
 }
 
+// OKs in the settings dialog that change the refresh interval: "5 seconds",
+// then back to "Automatic" (10 s for 256 computers). Each restarts every
+// poller while they are at work.
+void IntervalChange(benchmark::State& state, MainFrame* frame) {
+    const int entries[] = {3, 0};
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RunEventLoop(2);
+        TwSettingsDlg dialog(frame, gSettings, frame->rule_engine.rules, frame->ColumnPages());
+        dialog.interval->SetSelection(entries[round++ % 2]);
+        state.ResumeTiming();
+        frame->ApplySettings(dialog);
+    }
+    state.counters["pollers"] = double(frame->pollers.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,7 +146,7 @@ int main(int argc, char** argv) {
     }
 
     TwTempHome home;
-    if (!TwBenchStartGui(argv)) {
+    if (!TwBenchStartWindows(argv)) {
         return 1;
     }
     std::vector<TwComputer> computers;
@@ -170,24 +187,7 @@ int main(int argc, char** argv) {
         })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);
-    benchmark::RegisterBenchmark("Settings/IntervalChange",
-                                 [frame](benchmark::State& state) {
-                                     // "5 seconds", then back to "Automatic" (10 s for 256
-                                     // computers).
-                                     const int entries[] = {3, 0};
-                                     int round = 0;
-                                     for (auto _ : state) {
-                                         state.PauseTiming();
-                                         RunEventLoop(2);  // the new pollers are at work again
-                                         TwSettingsDlg dialog(frame, gSettings,
-                                                              frame->rule_engine.rules,
-                                                              frame->ColumnPages());
-                                         dialog.interval->SetSelection(entries[round++ % 2]);
-                                         state.ResumeTiming();
-                                         frame->ApplySettings(dialog);
-                                     }
-                                     state.counters["pollers"] = double(frame->pollers.size());
-                                 })
+    benchmark::RegisterBenchmark("Settings/IntervalChange", IntervalChange, frame)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2)
         ->Repetitions(5);

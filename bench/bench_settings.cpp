@@ -14,7 +14,7 @@
 
 #include "app/tw_mainframe.h"
 #include "app/tw_settingsdlg.h"
-#include "bench/bench_gui.h"
+#include "bench/bench_windows.h"
 #include "core/tw_computer.h"
 #include "core/tw_config.h"
 #include "core/tw_settings.h"
@@ -98,7 +98,7 @@ void RegisterOk(MainFrame* frame, const char* name, int page) {
 
 int main(int argc, char** argv) {
     TwTempHome home;
-    if (!TwBenchStartGui(argv)) {
+    if (!TwBenchStartWindows(argv)) {
         return 1;
     }
     SaveConfiguration();
