@@ -43,6 +43,7 @@ MainFrame::MainFrame()
     ApplyPageFonts();
     SplitPanes();
     SetViewCallbacks();
+    LoadKnownProjects();
     poll_interval = gSettings.poll_interval_ms;
     rule_engine.rules = TwLoadRules();
     computers = TwLoadComputers();

@@ -8,7 +8,9 @@
 // (OnSnapshot and the rebuild scheduling), tw_rebuild.cpp (Rebuild),
 // tw_computertree.cpp (both trees), tw_pollerlife.cpp (pollers and close),
 // tw_commands.cpp (the commands sent to clients), tw_rulerun.cpp (the rule
-// passes and their actions), tw_settingscommand.cpp (the settings dialog)
+// passes and their actions), tw_remoteeditors.cpp (the proxy and
+// cc_config.xml editors), tw_projectattach.cpp (project attach, account
+// manager, known projects), tw_settingscommand.cpp (the settings dialog)
 // and tw_colourcommand.cpp (the colour file).
 #pragma once
 
@@ -26,6 +28,7 @@
 
 #include "app/tw_framehandle.h"
 #include "app/tw_historyintake.h"
+#include "app/tw_knownprojects.h"
 #include "app/tw_snapshotmerge.h"
 #include "app/tw_treedata.h"
 #include "core/tw_computer.h"
@@ -34,6 +37,7 @@
 #include "history/tw_history.h"
 #include "rules/tw_ruleengine.h"
 
+class GR_PROXY_INFO;
 class wxMenu;
 class wxMenuItem;
 class wxNotebook;
@@ -109,6 +113,21 @@ class MainFrame : public wxFrame {
     void OnModeChange(int id);
     wxMenu* ModeMenu(int base);  // the caller owns the menu
     wxString TargetComputer();
+    // The configured computers inside the tree selection, in list order,
+    // disabled ones included (they have no poller).
+    std::vector<wxString> IncludedComputers() const;
+
+    // Remote editors (tw_remoteeditors.cpp).
+    void OnProxySettings();
+    void ShowProxyDialog(const wxString& name, const GR_PROXY_INFO& proxy);
+    void OnEditCcConfig();
+    void ShowConfigEditor(const wxString& name, const wxString& text);
+
+    // Projects and account managers (tw_projectattach.cpp).
+    void OnAccountManager();
+    void OnAddProject();
+    // Starts the thread that fetches known_projects once.
+    void LoadKnownProjects();
 
     // Rules (tw_rulerun.cpp): one pass over every snapshot, and one action.
     void RunRules();
@@ -177,6 +196,7 @@ class MainFrame : public wxFrame {
     std::vector<std::unique_ptr<TwPoller>> pollers;
     std::map<wxString, TwPoller*> poller_by_name;
     std::map<wxString, wxString> project_by_host;
+    std::vector<TwProjectChoice> known_projects;  // empty until the loader delivers
     std::map<wxString, std::shared_ptr<TwSnapshot>> snapshots;
     // Finished tasks the store could not take yet, per computer.
     TwHistoryIntake history_intake;

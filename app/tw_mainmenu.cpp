@@ -89,6 +89,10 @@ constexpr int kFitTreeId = 6007;
 constexpr int kReportAllId = 6008;
 constexpr int kBenchmarksId = 6023;
 constexpr int kReadConfigId = 6026;
+constexpr int kAddProjectId = 6004;
+constexpr int kAccountManagerId = 6009;
+constexpr int kProxySettingsId = 6018;
+constexpr int kEditCcConfigId = 6024;
 constexpr int kFirstModeId = 6031;
 constexpr int kLastModeId = 6040;
 constexpr int kSettingsId = 6003;
@@ -166,8 +170,8 @@ wxMenu* ShowMenu() {
 
 wxMenu* ProjectsMenu(MainFrame& frame) {
     auto* menu = new wxMenu;
-    Disabled(menu, 6004, "Add a new project...");
-    Disabled(menu, 6009, "Account manager...");
+    menu->Append(kAddProjectId, "Add a new project...");
+    menu->Append(kAccountManagerId, "Account manager...");
     Disabled(menu, wxID_ANY, "Synchronize with");
     Disabled(menu, wxID_ANY, "Set debt");
     menu->AppendSeparator();
@@ -181,7 +185,7 @@ wxMenu* ExtraMenu(MainFrame& frame) {
     menu->Append(kColoursAndFontsId, "Quellmark colors and fonts...");
     menu->AppendSeparator();
     Disabled(menu, 6010, "BOINC preference...");
-    Disabled(menu, 6018, "BOINC proxy settings...");
+    menu->Append(kProxySettingsId, "BOINC proxy settings...");
     menu->AppendSeparator();
     auto* combine = new wxMenu;
     for (const SettingSwitch& entry : kCombineSwitches) {
@@ -194,7 +198,7 @@ wxMenu* ExtraMenu(MainFrame& frame) {
     menu->AppendSeparator();
     menu->Append(kBenchmarksId, "Run CPU benchmarks");
     menu->AppendSeparator();
-    Disabled(menu, 6024, "Edit config file (cc_config.xml)...");
+    menu->Append(kEditCcConfigId, "Edit config file (cc_config.xml)...");
     Disabled(menu, 6025, "Edit config file (app_config.xml)");
     menu->Append(kReadConfigId, "Read config files (cc/app_config.xml)");
     menu->AppendSeparator();
@@ -282,6 +286,14 @@ void MainFrame::BindMenuActions() {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent& e) { OnModeChange(e.GetId()); }, kFirstModeId,
         kLastModeId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnAddProject(); }, kAddProjectId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnAccountManager(); }, kAccountManagerId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnProxySettings(); }, kProxySettingsId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnEditCcConfig(); }, kEditCcConfigId);
     for (int id : {kSettingsId, kColoursAndFontsId}) {
         Bind(
             wxEVT_MENU, [this](wxCommandEvent&) { OnSettings(); }, id);

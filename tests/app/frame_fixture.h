@@ -12,10 +12,12 @@
 #include <wx/app.h>
 #include <wx/treectrl.h>
 
+#include "app/tw_knownprojects.h"
 #include "app/tw_mainframe.h"
 #include "core/tw_computer.h"
 #include "core/tw_settings.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/tree_search.h"
 #include "tests/support/wx_gui_environment.h"
 
 class FrameTest : public ::testing::Test {
@@ -25,6 +27,10 @@ class FrameTest : public ::testing::Test {
             GTEST_SKIP() << "no display";
         }
         gSettings = TwSettings();
+        // No test window asks a real client for its projects.
+        gKnownProjectsLoader = [](const std::vector<TwComputer>&) {
+            return std::vector<TwProjectChoice>();
+        };
     }
     void TearDown() override {
         if (frame != nullptr) {
@@ -32,6 +38,7 @@ class FrameTest : public ::testing::Test {
             Settle();
         }
         gSettings = saved;
+        gKnownProjectsLoader = saved_loader;
     }
 
     // A computer nobody listens for: disabled, so no poller starts for it.
@@ -59,18 +66,7 @@ class FrameTest : public ::testing::Test {
 
     // The computers-tree item whose text is `text`, searched under `parent`.
     wxTreeItemId TreeItem(const wxString& text, wxTreeItemId parent = {}) {
-        wxTreeCtrl& tree = *frame->computer_tree;
-        if (!parent.IsOk())
-            parent = tree.GetRootItem();
-        wxTreeItemIdValue cookie;
-        for (auto item = tree.GetFirstChild(parent, cookie); item.IsOk();
-             item = tree.GetNextChild(parent, cookie)) {
-            if (tree.GetItemText(item) == text)
-                return item;
-            if (auto found = TreeItem(text, item); found.IsOk())
-                return found;
-        }
-        return {};
+        return TwFindTreeItem(*frame->computer_tree, text, parent);
     }
 
     static void Settle(int rounds = 5) {
@@ -94,5 +90,6 @@ class FrameTest : public ::testing::Test {
 
     TwTempHome home;
     TwSettings saved = gSettings;
+    TwKnownProjectsLoader saved_loader = gKnownProjectsLoader;
     MainFrame* frame = nullptr;
 };
