@@ -10,7 +10,9 @@
 // tw_commands.cpp (the commands sent to clients), tw_rulerun.cpp (the rule
 // passes and their actions), tw_remoteeditors.cpp (the proxy and
 // cc_config.xml editors), tw_projectattach.cpp (project attach, account
-// manager, known projects), tw_settingscommand.cpp (the settings dialog)
+// manager, known projects), tw_computerops.cpp (editing the computer list),
+// tw_findcomputers.cpp (the LAN scan), tw_clientpower.cpp (starting and
+// stopping the local client), tw_settingscommand.cpp (the settings dialog)
 // and tw_colourcommand.cpp (the colour file).
 #pragma once
 
@@ -132,6 +134,16 @@ class MainFrame : public wxFrame {
     // Rules (tw_rulerun.cpp): one pass over every snapshot, and one action.
     void RunRules();
     void DispatchRule(const TwRuleAction& action);
+
+    // The computer list (tw_computerops.cpp, tw_findcomputers.cpp).
+    void OnAddComputer(wxCommandEvent& event);
+    void OnRemoveComputer(wxCommandEvent& event);
+    void OnComputerOp(const std::vector<wxString>& names, const wxString& op);
+    void OnComputerEdit(const wxString& name, int column, const wxString& text);
+    void OnFindComputers();
+
+    // The local client (tw_clientpower.cpp): true starts it, false stops it.
+    void OnClientPower(bool start);
 
     // Settings dialog and colour file (tw_settingscommand.cpp,
     // tw_colourcommand.cpp).

@@ -89,6 +89,11 @@ constexpr int kFitTreeId = 6007;
 constexpr int kReportAllId = 6008;
 constexpr int kBenchmarksId = 6023;
 constexpr int kReadConfigId = 6026;
+constexpr int kAddComputerId = 6000;
+constexpr int kRemoveComputerId = 6001;
+constexpr int kFindComputersId = 6005;
+constexpr int kStartClientId = 6011;
+constexpr int kStopClientId = 6012;
 constexpr int kAddProjectId = 6004;
 constexpr int kAccountManagerId = 6009;
 constexpr int kProxySettingsId = 6018;
@@ -113,8 +118,9 @@ void AppendSwitch(wxMenu* menu, const SettingSwitch& entry) {
 
 wxMenu* FileMenu(MainFrame& frame) {
     auto* menu = new wxMenu;
-    frame.start_client_item = Disabled(menu, 6011, "Start BOINC Client (localhost)");
-    frame.stop_client_item = Disabled(menu, 6012, "Stop BOINC Client (localhost)");
+    // Enabled by every rebuild as the local computers' connections stand.
+    frame.start_client_item = menu->Append(kStartClientId, "Start BOINC Client (localhost)");
+    frame.stop_client_item = menu->Append(kStopClientId, "Stop BOINC Client (localhost)");
     menu->AppendSeparator();
     menu->Append(kReadColoursId, "Read color settings...");
     menu->Append(kWriteColoursId, "Write color settings...");
@@ -141,9 +147,9 @@ wxMenu* ViewMenu() {
 
 wxMenu* ComputerMenu() {
     auto* menu = new wxMenu;
-    Disabled(menu, 6005, "&Find computers...");
-    Disabled(menu, 6000, "&Add computer...\tCtrl-N");
-    Disabled(menu, 6001, "&Remove computer");
+    menu->Append(kFindComputersId, "&Find computers...");
+    menu->Append(kAddComputerId, "&Add computer...\tCtrl-N");
+    menu->Append(kRemoveComputerId, "&Remove computer");
     return menu;
 }
 
@@ -236,6 +242,14 @@ void MainFrame::BuildMenu() {
 void MainFrame::BindMenuActions() {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(true); }, kExitId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnClientPower(true); }, kStartClientId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnClientPower(false); }, kStopClientId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFindComputers(); }, kFindComputersId);
+    Bind(wxEVT_MENU, &MainFrame::OnAddComputer, this, kAddComputerId);
+    Bind(wxEVT_MENU, &MainFrame::OnRemoveComputer, this, kRemoveComputerId);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent& e) { ShowComputerPane(e.IsChecked()); },
         kComputerPaneId);

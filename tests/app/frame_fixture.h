@@ -64,6 +64,16 @@ class FrameTest : public ::testing::Test {
         return *frame;
     }
 
+    // Sends the menu command `id` as a click would, with the check state a
+    // check item would then have.
+    void Click(int id, bool checked = false) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetInt(checked ? 1 : 0);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        Settle();
+    }
+
     // The computers-tree item whose text is `text`, searched under `parent`.
     wxTreeItemId TreeItem(const wxString& text, wxTreeItemId parent = {}) {
         return TwFindTreeItem(*frame->computer_tree, text, parent);
@@ -75,17 +85,18 @@ class FrameTest : public ::testing::Test {
         }
     }
 
-    // Runs the event loop until `done` holds; false after the time-out.
+    // Runs the event loop until `done` holds; false once `limit` has passed.
     static bool PumpUntil(const std::function<bool()>& done,
-                          std::chrono::seconds timeout = std::chrono::seconds(10)) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            Settle(1);
-            if (done())
-                return true;
+                          std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Settle(1);
         }
-        return false;
+        return true;
     }
 
     TwTempHome home;

@@ -62,15 +62,6 @@ std::vector<Line> MenuLines(const wxMenuBar& bar) {
 
 class MenuTest : public FrameTest {
   protected:
-    // Sends the menu command `id` as a click would, with the check state a
-    // check item would then have.
-    void Click(int id, bool checked = false) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetInt(checked ? 1 : 0);
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        Settle();
-    }
     static TwSettings Stored() {
         TwSettings stored;
         stored.Load();
@@ -85,8 +76,8 @@ TEST_F(MenuTest, TextsIdsKindsAndFirstStates) {
     MainFrame& main = Open({Computer("idle", "", false)});
     const wxString extra = "&Extra", combine = "Filter (combine) tasks on";
     const std::vector<Line> want = {
-        {"&File", 6011, "Start BOINC Client (localhost)", Normal, false, false},
-        {"&File", 6012, "Stop BOINC Client (localhost)", Normal, false, false},
+        {"&File", 6011, "Start BOINC Client (localhost)", Normal, true, false},
+        {"&File", 6012, "Stop BOINC Client (localhost)", Normal, true, false},
         {"&File", 0, "", Separator, true, false},
         {"&File", 6013, "Read color settings...", Normal, true, false},
         {"&File", 6014, "Write color settings...", Normal, true, false},
@@ -102,9 +93,9 @@ TEST_F(MenuTest, TextsIdsKindsAndFirstStates) {
         {"&View", 0, "", Separator, true, false},
         {"&View", 6006, "&Refresh now\tF5", Normal, true, false},
         {"&View", 6007, "&Fit computer list to names", Normal, true, false},
-        {"&Computer", 6005, "&Find computers...", Normal, false, false},
-        {"&Computer", 6000, "&Add computer...\tCtrl-N", Normal, false, false},
-        {"&Computer", 6001, "&Remove computer", Normal, false, false},
+        {"&Computer", 6005, "&Find computers...", Normal, true, false},
+        {"&Computer", 6000, "&Add computer...\tCtrl-N", Normal, true, false},
+        {"&Computer", 6001, "&Remove computer", Normal, true, false},
         {"&Show", 6105, "Computers\tCtrl+Shift+C", Normal, true, false},
         {"&Show", 6100, "Projects\tCtrl+Shift+P", Normal, true, false},
         {"&Show", 6099, "Tasks\tCtrl+Shift+T", Normal, true, false},
