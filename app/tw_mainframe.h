@@ -12,7 +12,9 @@
 // cc_config.xml editors), tw_projectattach.cpp (project attach, account
 // manager, known projects), tw_computerops.cpp (editing the computer list),
 // tw_findcomputers.cpp (the LAN scan), tw_clientpower.cpp (starting and
-// stopping the local client) and tw_prefsedit.cpp (the remote preferences).
+// stopping the local client), tw_prefsedit.cpp (the remote preferences),
+// tw_settingscommand.cpp (the settings dialog) and tw_colourcommand.cpp (the
+// colour file).
 #pragma once
 
 #include <deque>
@@ -54,6 +56,8 @@ class ProjectsView;
 class TasksView;
 class TransfersView;
 struct TwPrefsFetch;
+class TwSettingsDlg;
+struct TwColumnPage;
 
 // Page indexes of the main notebook.
 enum TwPage : int {
@@ -147,6 +151,14 @@ class MainFrame : public wxFrame {
     void OnBoincSettings();
     void ShowPrefsDialog(const wxString& name, const wxString& address,
                          const TwPrefsFetch& fetched);
+
+    // Settings dialog and colour file (tw_settingscommand.cpp,
+    // tw_colourcommand.cpp).
+    void OnSettings();
+    std::vector<TwColumnPage> ColumnPages() const;    // what the dialog's column tabs show
+    void ApplySettings(const TwSettingsDlg& dialog);  // after an OK
+    void OnColourFile(bool write);
+    void ColourFile(bool write, const wxString& path);  // once the file is chosen
 
     // Members, in the order of their description; GUI thread only. Window
     // and menu-item pointers do not own: the toolkit destroys them.

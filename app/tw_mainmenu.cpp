@@ -101,6 +101,10 @@ constexpr int kProxySettingsId = 6018;
 constexpr int kEditCcConfigId = 6024;
 constexpr int kFirstModeId = 6031;
 constexpr int kLastModeId = 6040;
+constexpr int kSettingsId = 6003;
+constexpr int kColoursAndFontsId = 6017;  // the same settings dialog
+constexpr int kReadColoursId = 6013;
+constexpr int kWriteColoursId = 6014;
 
 // Shown but not (or not yet) backed by an action: it never sends a command.
 wxMenuItem* Disabled(wxMenu* menu, int id, const wxString& text) {
@@ -119,8 +123,8 @@ wxMenu* FileMenu(MainFrame& frame) {
     frame.start_client_item = menu->Append(kStartClientId, "Start BOINC Client (localhost)");
     frame.stop_client_item = menu->Append(kStopClientId, "Stop BOINC Client (localhost)");
     menu->AppendSeparator();
-    Disabled(menu, 6013, "Read color settings...");
-    Disabled(menu, 6014, "Write color settings...");
+    menu->Append(kReadColoursId, "Read color settings...");
+    menu->Append(kWriteColoursId, "Write color settings...");
     menu->AppendSeparator();
     menu->Append(kExitId, "E&xit\tCtrl-Q");
     return menu;
@@ -184,8 +188,8 @@ wxMenu* ProjectsMenu(MainFrame& frame) {
 
 wxMenu* ExtraMenu(MainFrame& frame) {
     auto* menu = new wxMenu;
-    Disabled(menu, 6003, "Quellmark settings...");
-    Disabled(menu, 6017, "Quellmark colors and fonts...");
+    menu->Append(kSettingsId, "Quellmark settings...");
+    menu->Append(kColoursAndFontsId, "Quellmark colors and fonts...");
     menu->AppendSeparator();
     menu->Append(kBoincPrefsId, "BOINC preference...");
     menu->Append(kProxySettingsId, "BOINC proxy settings...");
@@ -307,6 +311,14 @@ void MainFrame::BindMenuActions() {
         wxEVT_MENU, [this](wxCommandEvent&) { OnProxySettings(); }, kProxySettingsId);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnEditCcConfig(); }, kEditCcConfigId);
+    for (int id : {kSettingsId, kColoursAndFontsId}) {
+        Bind(
+            wxEVT_MENU, [this](wxCommandEvent&) { OnSettings(); }, id);
+    }
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnColourFile(false); }, kReadColoursId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnColourFile(true); }, kWriteColoursId);
     for (const HelpLink& link : kHelpLinks) {
         Bind(
             wxEVT_MENU, [this, url = link.url](wxCommandEvent&) { TwOpenUrl(this, url); }, link.id);
