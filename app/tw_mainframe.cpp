@@ -165,6 +165,10 @@ void MainFrame::BindEvents() {
         rebuild_pending = false;
         Rebuild();
     });
+    // Bound after the rebuild handler for any id, so it is found first.
+    history_timer.SetOwner(this, kHistoryTimerId);
+    Bind(wxEVT_TIMER, &MainFrame::OnHistoryTimer, this, kHistoryTimerId);
+    history_timer.Start(kHistoryTimerMs);
     Bind(wxEVT_ICONIZE, &MainFrame::OnIconize, this);
     notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MainFrame::OnPageChanged, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);

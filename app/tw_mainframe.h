@@ -75,8 +75,13 @@ class MainFrame : public wxFrame {
 
     // Fills the visible page from the snapshots (tw_rebuild.cpp).
     void Rebuild();
-    // Opens the history store (tw_rebuild.cpp until it has its own home).
+
+    // History store upkeep (tw_historyupkeep.cpp): opening it at start-up
+    // and the hourly move of old rows to the long-term table.
+    static constexpr int kHistoryTimerId = 6200;
+    static constexpr int kHistoryTimerMs = 3600000;
     void OpenHistory();
+    void OnHistoryTimer(wxTimerEvent& event);
 
     // Computers tree and project side bar (tw_computertree.cpp).
     void RebuildTree();
@@ -120,7 +125,7 @@ class MainFrame : public wxFrame {
     wxMenuItem* report_all_item = nullptr;
     LogView* rules_log_view = nullptr;
     wxTimer rules_timer;    // id 6199, runs the rules once they exist
-    wxTimer history_timer;  // id 6200, the hourly long-term move once it exists
+    wxTimer history_timer;  // kHistoryTimerId, the hourly long-term move
     std::map<wxString, bool> ever_connected;
     wxString history_query_key;
     wxString history_selection_key;

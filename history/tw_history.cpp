@@ -1,8 +1,13 @@
 #include "history/tw_history.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -78,20 +83,18 @@ bool Run(Statement& statement) {
     return sqlite3_step(*statement) == SQLITE_DONE;
 }
 
-// "?" once per name, or nothing when the list is empty. One name uses the
-// (computer, completed_at) index, which yields its rows newest first. For
-// several names SQLite would gather every row of those computers from that
-// index and sort them all (seconds on a million rows); the "+" keeps it on
-// the completed_at index instead, which it reads newest first up to the limit.
-std::string ComputerFilter(size_t names) {
-    if (names == 0) {
-        return std::string();
+// Newest first, at most the limit (the last parameter): the rows of the
+// computer named by parameter 1 when `one_computer`, else of all computers.
+// One computer's rows come newest first from the (computer, completed_at)
+// indexes; all computers' from the completed_at indexes.
+std::string NewestFirst(bool one_computer, bool long_term) {
+    const std::string select = std::string("SELECT ") + kColumns;
+    const std::string filter = one_computer ? " WHERE computer=?1" : "";
+    std::string sql = select + " FROM history" + filter;
+    if (long_term) {
+        sql = select + " FROM longterm" + filter + " UNION ALL " + sql;
     }
-    std::string filter = names == 1 ? " WHERE computer IN (?" : " WHERE +computer IN (?";
-    for (size_t i = 1; i < names; ++i) {
-        filter += ",?";
-    }
-    return filter + ")";
+    return sql + " ORDER BY completed_at DESC LIMIT " + (one_computer ? "?2;" : "?1;");
 }
 
 TwHistoryRow ReadRow(const Statement& statement) {
@@ -135,6 +138,63 @@ bool InsertRows(sqlite3* db, const std::vector<TwHistoryRow>& rows) {
         }
     }
     return true;
+}
+
+using Statements = std::vector<std::unique_ptr<Statement>>;
+
+// The rows of statements that each yield rows newest first, merged newest
+// first: at most `limit` (none below 0), each statement stepped only as far
+// as its rows are taken. An error in any statement ends the rows there.
+std::vector<TwHistoryRow> Merged(const Statements& cursors, int limit) {
+    std::vector<TwHistoryRow> rows;
+    const auto completed = [&](std::size_t i) { return sqlite3_column_double(**cursors[i], 6); };
+    const auto older = [&](std::size_t a, std::size_t b) { return completed(a) < completed(b); };
+    std::vector<std::size_t> heap;  // the cursors standing on a row, newest on top
+    const auto advance = [&](std::size_t i) {
+        const int result = sqlite3_step(**cursors[i]);
+        if (result == SQLITE_ROW) {
+            heap.push_back(i);
+            std::push_heap(heap.begin(), heap.end(), older);
+        }
+        return result == SQLITE_ROW || result == SQLITE_DONE;
+    };
+    for (std::size_t i = 0; i < cursors.size(); ++i) {
+        if (!advance(i)) {
+            return rows;
+        }
+    }
+    while (!heap.empty() && (limit < 0 || rows.size() < static_cast<std::size_t>(limit))) {
+        std::pop_heap(heap.begin(), heap.end(), older);
+        const std::size_t newest = heap.back();
+        heap.pop_back();
+        rows.push_back(ReadRow(*cursors[newest]));
+        if (!advance(newest)) {
+            break;
+        }
+    }
+    return rows;
+}
+
+// Removes a database file and the journals SQLite may have left beside it:
+// a stale journal next to a new file would be played back into it.
+void RemoveDatabaseFile(const std::string& path) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        ::unlink((path + suffix).c_str());
+    }
+}
+
+// SQLite's online backup of `from` into the fresh database file `to`: a
+// consistent copy of the committed rows, wherever they stand.
+bool CopyDatabase(sqlite3* from, const std::string& to) {
+    sqlite3* copy = nullptr;
+    bool copied = false;
+    if (sqlite3_open(to.c_str(), &copy) == SQLITE_OK) {
+        if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", from, "main")) {
+            copied = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+        }
+    }
+    return sqlite3_close(copy) == SQLITE_OK && copied;
 }
 
 }  // namespace
@@ -192,34 +252,29 @@ bool TwHistory::Insert(const std::vector<TwHistoryRow>& rows) {
     return false;
 }
 
+// A group of computers gets one statement per computer, merged: a single
+// statement for the group would either sort every row of its computers or
+// scan both tables for theirs.
 std::vector<TwHistoryRow> TwHistory::Query(const std::vector<wxString>& computers, int limit,
                                            bool long_term) const {
-    std::vector<TwHistoryRow> rows;
     if (db == nullptr) {
-        return rows;
+        return {};
     }
-    const std::string filter = ComputerFilter(computers.size());
-    const std::string select = std::string("SELECT ") + kColumns;
-    std::string sql = select + " FROM history" + filter;
-    if (long_term) {
-        sql = select + " FROM longterm" + filter + " UNION ALL " + sql;
+    Statements queries;
+    if (computers.empty()) {
+        queries.push_back(std::make_unique<Statement>(db, NewestFirst(false, long_term)));
     }
-    sql += " ORDER BY completed_at DESC LIMIT ?;";
-    Statement query(db, sql);
-    if (!query.Prepared()) {
-        return rows;
+    for (const wxString& computer : std::set<wxString>(computers.begin(), computers.end())) {
+        queries.push_back(std::make_unique<Statement>(db, NewestFirst(true, long_term)));
+        queries.back()->BindText(1, computer);
     }
-    int parameter = 1;
-    for (int copy = 0; copy < (long_term ? 2 : 1); ++copy) {
-        for (const wxString& computer : computers) {
-            query.BindText(parameter++, computer);
+    for (const auto& query : queries) {
+        if (!query->Prepared()) {
+            return {};
         }
+        sqlite3_bind_int(**query, sqlite3_bind_parameter_count(**query), limit);
     }
-    sqlite3_bind_int(*query, parameter, limit);
-    while (sqlite3_step(*query) == SQLITE_ROW) {
-        rows.push_back(ReadRow(query));
-    }
-    return rows;
+    return Merged(queries, limit);
 }
 
 int TwHistory::Prune(int days) {
@@ -255,6 +310,20 @@ int TwHistory::MoveToLongTerm(int days) {
         Run(remove);
     }
     return copied;
+}
+
+bool TwHistory::Backup(const wxString& target) const {
+    if (db == nullptr) {
+        return false;
+    }
+    const std::string path = target.utf8_string();
+    const std::string temporary = path + ".tmp";
+    RemoveDatabaseFile(temporary);  // left by a copy that was cut short
+    if (CopyDatabase(db, temporary) && std::rename(temporary.c_str(), path.c_str()) == 0) {
+        return true;
+    }
+    RemoveDatabaseFile(temporary);
+    return false;
 }
 
 long long TwHistory::Count() const {

@@ -46,6 +46,12 @@ class TwHistory {
     // days <= 0 moves none. Returns the number of rows newly copied.
     int MoveToLongTerm(int days);
 
+    // Copies the database, rows still in its write-ahead log included, to
+    // `target` through target + ".tmp", which replaces `target` only once the
+    // copy is complete. False when there is nothing open or the copy failed:
+    // then `target` stays as it was and no temporary file is left.
+    bool Backup(const wxString& target) const;
+
     // Rows in both tables together.
     long long Count() const;
 

@@ -11,6 +11,7 @@
 
 #include "app/tw_mainframe.h"
 #include "core/tw_computer.h"
+#include "core/tw_config.h"
 #include "core/tw_settings.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wx_gui_environment.h"
@@ -22,6 +23,9 @@ class FrameTest : public ::testing::Test {
             GTEST_SKIP() << "no display";
         }
         gSettings = TwSettings();
+        // No test reads a real client's files: the frame seeds its history
+        // from the local job logs, local pollers read the password file.
+        TwSetBoincDataDir(BoincDataDir());
     }
     void TearDown() override {
         if (frame != nullptr) {
@@ -29,6 +33,7 @@ class FrameTest : public ::testing::Test {
             Settle();
         }
         gSettings = saved;
+        TwSetBoincDataDir(wxString());
     }
 
     // A computer nobody listens for: disabled, so no poller starts for it.
@@ -69,6 +74,10 @@ class FrameTest : public ::testing::Test {
         }
         return {};
     }
+
+    // Where the frame looks for the local client's files: in the temporary
+    // home, missing until a test creates it.
+    wxString BoincDataDir() const { return wxString((home.Path() / "boinc-client").string()); }
 
     static void Settle(int rounds = 5) {
         for (int i = 0; i < rounds; ++i) {
