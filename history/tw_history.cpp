@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <set>
 #include <string>
 
@@ -141,18 +142,22 @@ std::string NewestFirst(bool one_computer, bool long_term) {
     return sql + " ORDER BY completed_at DESC LIMIT " + (one_computer ? "?2;" : "?1;");
 }
 
-TwHistoryRow ReadRow(const Statement& statement) {
-    TwHistoryRow row;
-    row.computer = statement.ColumnText(0);
-    row.name = statement.ColumnText(1);
-    row.project = statement.ColumnText(2);
-    row.application = statement.ColumnText(3);
+// Into a row built in place: wxString has no move, so a row returned by
+// value would copy every text again.
+void ReadRow(const Statement& statement, TwHistoryRow& row) {
+    const auto text = [&](int column, wxString& field) {
+        wxString value = statement.ColumnText(column);
+        field.swap(value);
+    };
+    text(0, row.computer);
+    text(1, row.name);
+    text(2, row.project);
+    text(3, row.application);
     row.elapsed = sqlite3_column_double(*statement, 4);
     row.cpu_time = sqlite3_column_double(*statement, 5);
     row.completed_at = sqlite3_column_double(*statement, 6);
     row.exit_status = sqlite3_column_int(*statement, 7);
-    row.status = statement.ColumnText(8);
-    return row;
+    text(8, row.status);
 }
 
 // Writes the rows inside the caller's transaction. A row that breaks a
@@ -187,19 +192,23 @@ bool InsertRows(sqlite3* db, const std::vector<TwHistoryRow>& rows) {
 
 using Statements = std::vector<std::unique_ptr<Statement>>;
 
+// Rows made room for at once: the pages ask for 5,000 or 50,000.
+constexpr int kReserveAtMost = 100'000;
+
 // The rows of statements that each yield rows newest first, merged newest
 // first: at most `limit` (none below 0), each statement stepped only as far
 // as its rows are taken. An error in any statement ends the rows there.
 std::vector<TwHistoryRow> Merged(const Statements& cursors, int limit) {
     std::vector<TwHistoryRow> rows;
-    const auto completed = [&](std::size_t i) { return sqlite3_column_double(**cursors[i], 6); };
-    const auto older = [&](std::size_t a, std::size_t b) { return completed(a) < completed(b); };
-    std::vector<std::size_t> heap;  // the cursors standing on a row, newest on top
+    // Growing the vector would copy every text of the rows read so far.
+    rows.reserve(static_cast<std::size_t>(std::clamp(limit, 0, kReserveAtMost)));
+    // The cursors standing on a row, by that row's completion time, newest
+    // on top.
+    std::priority_queue<std::pair<double, std::size_t>> standing;
     const auto advance = [&](std::size_t i) {
         const int result = sqlite3_step(**cursors[i]);
         if (result == SQLITE_ROW) {
-            heap.push_back(i);
-            std::push_heap(heap.begin(), heap.end(), older);
+            standing.emplace(sqlite3_column_double(**cursors[i], 6), i);
         }
         return result == SQLITE_ROW || result == SQLITE_DONE;
     };
@@ -208,11 +217,10 @@ std::vector<TwHistoryRow> Merged(const Statements& cursors, int limit) {
             return rows;
         }
     }
-    while (!heap.empty() && (limit < 0 || rows.size() < static_cast<std::size_t>(limit))) {
-        std::pop_heap(heap.begin(), heap.end(), older);
-        const std::size_t newest = heap.back();
-        heap.pop_back();
-        rows.push_back(ReadRow(*cursors[newest]));
+    while (!standing.empty() && (limit < 0 || rows.size() < static_cast<std::size_t>(limit))) {
+        const std::size_t newest = standing.top().second;
+        standing.pop();
+        ReadRow(*cursors[newest], rows.emplace_back());
         if (!advance(newest)) {
             break;
         }
@@ -307,6 +315,7 @@ std::vector<TwHistoryRow> TwHistory::Query(const std::vector<wxString>& computer
     if (db == nullptr) {
         return {};
     }
+    const BulkCache cache(db);
     Statements queries;
     if (computers.empty()) {
         queries.push_back(std::make_unique<Statement>(db, NewestFirst(false, long_term)));
