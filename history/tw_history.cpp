@@ -128,18 +128,14 @@ class BulkCache {
     std::optional<int> previous;  // the size to go back to, once raised
 };
 
-// Newest first, at most the limit (the last parameter): the rows of the
-// computer named by parameter 1 when `one_computer`, else of all computers.
-// One computer's rows come newest first from the (computer, completed_at)
-// indexes; all computers' from the completed_at indexes.
-std::string NewestFirst(bool one_computer, bool long_term) {
-    const std::string select = std::string("SELECT ") + kColumns;
-    const std::string filter = one_computer ? " WHERE computer=?1" : "";
-    std::string sql = select + " FROM history" + filter;
-    if (long_term) {
-        sql = select + " FROM longterm" + filter + " UNION ALL " + sql;
-    }
-    return sql + " ORDER BY completed_at DESC LIMIT " + (one_computer ? "?2;" : "?1;");
+// One table's rows newest first, at most the limit (the last parameter): of
+// the computer named by parameter 1 when `one_computer`, else of all. One
+// computer's rows come in order from the (computer, completed_at) index, all
+// rows from the completed_at index.
+std::string NewestFirst(const char* table, bool one_computer) {
+    return std::string("SELECT ") + kColumns + " FROM " + table +
+           (one_computer ? " WHERE computer=?1 ORDER BY completed_at DESC LIMIT ?2;"
+                         : " ORDER BY completed_at DESC LIMIT ?1;");
 }
 
 // Into a row built in place: wxString has no move, so a row returned by
@@ -307,22 +303,28 @@ bool TwHistory::Insert(const std::vector<TwHistoryRow>& rows) {
     return false;
 }
 
-// A group of computers gets one statement per computer, merged: a single
-// statement for the group would either sort every row of its computers or
-// scan both tables for theirs.
+// One statement per table and computer, merged: a single statement for a
+// group would either sort every row of its computers or scan the tables for
+// theirs, which for a few of many computers reads nearly every row.
 std::vector<TwHistoryRow> TwHistory::Query(const std::vector<wxString>& computers, int limit,
                                            bool long_term) const {
     if (db == nullptr) {
         return {};
     }
-    const BulkCache cache(db);
-    Statements queries;
-    if (computers.empty()) {
-        queries.push_back(std::make_unique<Statement>(db, NewestFirst(false, long_term)));
+    const std::set<wxString> distinct(computers.begin(), computers.end());
+    std::vector<const char*> tables{"history"};
+    if (long_term) {
+        tables.push_back("longterm");
     }
-    for (const wxString& computer : std::set<wxString>(computers.begin(), computers.end())) {
-        queries.push_back(std::make_unique<Statement>(db, NewestFirst(true, long_term)));
-        queries.back()->BindText(1, computer);
+    Statements queries;
+    for (const char* table : tables) {
+        if (distinct.empty()) {
+            queries.push_back(std::make_unique<Statement>(db, NewestFirst(table, false)));
+        }
+        for (const wxString& computer : distinct) {
+            queries.push_back(std::make_unique<Statement>(db, NewestFirst(table, true)));
+            queries.back()->BindText(1, computer);
+        }
     }
     for (const auto& query : queries) {
         if (!query->Prepared()) {
