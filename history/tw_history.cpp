@@ -268,8 +268,6 @@ bool TwHistory::Open(const wxString& path) {
         return false;
     }
     Exec(db, kOptimizeAtOpen);
-    if (const char* c = getenv("TWCACHE"))
-        Exec(db, (std::string("PRAGMA cache_size=-") + c + ";").c_str());
     return true;
 }
 

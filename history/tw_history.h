@@ -33,8 +33,9 @@ class TwHistory {
     // offer them again, which stores each at most once.
     bool Insert(const std::vector<TwHistoryRow>& rows);
 
-    // Rows of the named computers (all when empty), newest completed first, at
-    // most limit; with long_term the rows of both tables, else "history" only.
+    // Rows of the named computers (all when empty; a name given twice counts
+    // once), newest completed first, at most limit (below 0: no limit); with
+    // long_term the rows of both tables, else "history" only.
     std::vector<TwHistoryRow> Query(const std::vector<wxString>& computers, int limit,
                                     bool long_term) const;
 
