@@ -1,13 +1,14 @@
 #include "app/tw_mainframe.h"
 
 #include <wx/notebook.h>
-#include <wx/panel.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/treectrl.h>
 
 #include "core/tw_config.h"
 #include "core/tw_settings.h"
+#include "graphs/tw_graphsview.h"
+#include "rules/tw_rulestore.h"
 #include "views/tw_computersview.h"
 #include "views/tw_historyview.h"
 #include "views/tw_logview.h"
@@ -24,6 +25,10 @@ constexpr long kTreeStyle = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_RO
 constexpr int kPaneMinimum = 120;
 constexpr int kSidebarWidth = 200;
 constexpr int kComputerPaneWidth = 220;
+constexpr int kRulesTimerId = 6199;
+constexpr int kRulesIntervalMs = 30000;
+constexpr int kHistoryTimerId = 6200;
+constexpr int kHistoryIntervalMs = 3600000;
 
 }  // namespace
 
@@ -41,6 +46,7 @@ MainFrame::MainFrame()
     SplitPanes();
     SetViewCallbacks();
     poll_interval = gSettings.poll_interval_ms;
+    rule_engine.rules = TwLoadRules();
     computers = TwLoadComputers();
     OpenHistory();
     RebuildTree();
@@ -89,8 +95,6 @@ void MainFrame::BuildPanes() {
 }
 
 void MainFrame::BuildPages() {
-    // Pages whose content is not built yet stand as empty panels, so the
-    // page indexes hold.
     tasks_view = new TasksView(notebook);
     projects_view = new ProjectsView(notebook);
     transfers_view = new TransfersView(notebook);
@@ -98,7 +102,7 @@ void MainFrame::BuildPages() {
     history_view = new HistoryView(notebook);
     notices_view = new NoticesView(notebook);
     computers_view = new ComputersView(notebook);
-    wxWindow* graphs_page = new wxPanel(notebook);
+    graphs_view = new GraphsView(notebook);
     longterm_view = new HistoryView(notebook);
     log_view = new LogView(notebook);
     rules_log_view = new LogView(notebook);
@@ -111,7 +115,7 @@ void MainFrame::BuildPages() {
     notices_page = int(notebook->GetPageCount());
     notebook->AddPage(notices_view, "Notices");
     notebook->AddPage(computers_view, "Computers");
-    notebook->AddPage(graphs_page, "Graphs");
+    notebook->AddPage(graphs_view, "Graphs");
     notebook->AddPage(longterm_view, "Long term History");
     notebook->AddPage(log_view, "Log");
     notebook->AddPage(rules_log_view, "Rules log");
@@ -165,10 +169,14 @@ void MainFrame::BindEvents() {
         rebuild_pending = false;
         Rebuild();
     });
-    // Bound after the rebuild handler for any id, so it is found first.
+    // Bound after the any-id handler above, so each alone gets its id.
+    rules_timer.SetOwner(this, kRulesTimerId);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { RunRules(); }, kRulesTimerId);
+    rules_timer.Start(kRulesIntervalMs);
     history_timer.SetOwner(this, kHistoryTimerId);
     Bind(wxEVT_TIMER, &MainFrame::OnHistoryTimer, this, kHistoryTimerId);
-    history_timer.Start(kHistoryTimerMs);
+    history_timer.Start(kHistoryIntervalMs);
     Bind(wxEVT_ICONIZE, &MainFrame::OnIconize, this);
     notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MainFrame::OnPageChanged, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);

@@ -6,8 +6,9 @@
 // The methods are spread over files by concern: tw_mainframe.cpp (the
 // construction), tw_mainmenu.cpp (BuildMenu), tw_snapshotintake.cpp
 // (OnSnapshot and the rebuild scheduling), tw_rebuild.cpp (Rebuild),
-// tw_computertree.cpp (both trees), tw_pollerlife.cpp (pollers and close)
-// and tw_commands.cpp (the commands sent to clients).
+// tw_computertree.cpp (both trees), tw_pollerlife.cpp (pollers and close),
+// tw_commands.cpp (the commands sent to clients) and tw_rulerun.cpp (the
+// rule passes and their actions).
 #pragma once
 
 #include <deque>
@@ -30,6 +31,7 @@
 #include "core/tw_poller.h"
 #include "core/tw_snapshot.h"
 #include "history/tw_history.h"
+#include "rules/tw_ruleengine.h"
 
 class wxMenu;
 class wxMenuItem;
@@ -37,6 +39,7 @@ class wxNotebook;
 class wxSplitterWindow;
 class wxTreeCtrl;
 class ComputersView;
+class GraphsView;
 class HistoryView;
 class LogView;
 class MessagesView;
@@ -78,8 +81,6 @@ class MainFrame : public wxFrame {
 
     // History store upkeep (tw_historyupkeep.cpp): opening it at start-up
     // and the hourly move of old rows to the long-term table.
-    static constexpr int kHistoryTimerId = 6200;
-    static constexpr int kHistoryTimerMs = 3600000;
     void OpenHistory();
     void OnHistoryTimer(wxTimerEvent& event);
 
@@ -109,6 +110,10 @@ class MainFrame : public wxFrame {
     wxMenu* ModeMenu(int base);  // the caller owns the menu
     wxString TargetComputer();
 
+    // Rules (tw_rulerun.cpp): one pass over every snapshot, and one action.
+    void RunRules();
+    void DispatchRule(const TwRuleAction& action);
+
     // Members, in the order of their description; GUI thread only. Window
     // and menu-item pointers do not own: the toolkit destroys them.
     wxTreeCtrl* computer_tree = nullptr;
@@ -124,8 +129,9 @@ class MainFrame : public wxFrame {
     wxNotebook* notebook = nullptr;
     wxMenuItem* report_all_item = nullptr;
     LogView* rules_log_view = nullptr;
-    wxTimer rules_timer;    // id 6199, runs the rules once they exist
-    wxTimer history_timer;  // kHistoryTimerId, the hourly long-term move
+    TwRuleEngine rule_engine;
+    wxTimer rules_timer;    // id 6199, runs the rules every 30 s
+    wxTimer history_timer;  // id 6200, the hourly long-term move
     std::map<wxString, bool> ever_connected;
     wxString history_query_key;
     wxString history_selection_key;
@@ -149,6 +155,7 @@ class MainFrame : public wxFrame {
     HistoryView* history_view = nullptr;
     NoticesView* notices_view = nullptr;
     ComputersView* computers_view = nullptr;
+    GraphsView* graphs_view = nullptr;
     HistoryView* longterm_view = nullptr;
     LogView* log_view = nullptr;
     std::deque<TwTaskSample> task_samples;

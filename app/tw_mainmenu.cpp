@@ -5,6 +5,8 @@
 
 #include "app/tw_mainframe.h"
 #include "core/tw_settings.h"
+#include "graphs/tw_graphpanel.h"
+#include "graphs/tw_graphsview.h"
 #include "views/tw_openurl.h"
 
 namespace {
@@ -45,6 +47,23 @@ constexpr PageItem kPageItems[] = {
     {6103, "History\tCtrl+Shift+H", TwPageHistory},
     {6106, "Long term History\tCtrl+Shift+L", TwPageLongTerm},
     {6104, "Notices\tCtrl+Shift+N", TwPageNotices},
+};
+
+// A graph of the "Graphs" page; kNoGraph marks an item shown disabled.
+struct GraphItem {
+    int id;
+    const char* text;
+    int mode;
+};
+
+constexpr int kNoGraph = -1;
+
+constexpr GraphItem kGraphItems[] = {
+    {6108, "Statistics graph\tCtrl+Shift+S", TwGraphStatistics},
+    {6109, "Tasks graph", TwGraphTasks},
+    {6110, "Temperature graph", kNoGraph},  // no client reports temperatures
+    {6111, "Data transfer graph", TwGraphTransfer},
+    {6112, "Deadline graph", TwGraphDeadline},
 };
 
 struct HelpLink {
@@ -120,18 +139,19 @@ wxMenu* ComputerMenu() {
     return menu;
 }
 
-// The graph items wait for the "Graphs" page's content.
 wxMenu* ShowMenu() {
     auto* menu = new wxMenu;
     for (const PageItem& item : kPageItems) {
         menu->Append(item.id, item.text);
     }
     menu->AppendSeparator();
-    Disabled(menu, 6108, "Statistics graph\tCtrl+Shift+S");
-    Disabled(menu, 6109, "Tasks graph");
-    Disabled(menu, 6110, "Temperature graph");
-    Disabled(menu, 6111, "Data transfer graph");
-    Disabled(menu, 6112, "Deadline graph");
+    for (const GraphItem& item : kGraphItems) {
+        if (item.mode == kNoGraph) {
+            Disabled(menu, item.id, item.text);
+        } else {
+            menu->Append(item.id, item.text);
+        }
+    }
     menu->AppendSeparator();
     Disabled(menu, wxID_ANY, "Heatvane");
     menu->AppendSeparator();
@@ -228,6 +248,17 @@ void MainFrame::BindMenuActions() {
     for (const PageItem& item : kPageItems) {
         Bind(
             wxEVT_MENU, [this, page = item.page](wxCommandEvent&) { ShowPage(page); }, item.id);
+    }
+    for (const GraphItem& item : kGraphItems) {
+        if (item.mode != kNoGraph) {
+            Bind(
+                wxEVT_MENU,
+                [this, mode = item.mode](wxCommandEvent&) {
+                    graphs_view->ShowGraph(mode);
+                    ShowPage(TwPageGraphs);
+                },
+                item.id);
+        }
     }
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { ShowPage(TwPageLog); }, 6107);

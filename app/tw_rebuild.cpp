@@ -12,9 +12,12 @@
 #include "app/tw_reportall.h"
 #include "app/tw_rowfilters.h"
 #include "app/tw_snapshotmerge.h"
+#include "app/tw_statjoin.h"
 #include "app/tw_tasksample.h"
 #include "core/tw_config.h"
 #include "core/tw_settings.h"
+#include "graphs/tw_graphpanel.h"
+#include "graphs/tw_graphsview.h"
 #include "views/tw_computersview.h"
 #include "views/tw_historyview.h"
 #include "views/tw_messagesview.h"
@@ -141,6 +144,15 @@ void MainFrame::FeedPage(int page, TwMergedRows& rows, const wxString& selected_
                 all[name] = snapshot.get();
             }
             computers_view->SetRows(computers, all);
+            break;
+        }
+        case TwPageGraphs: {
+            TwGraphPanel& panel = *graphs_view->panel;
+            panel.SetTasks(rows.tasks);
+            panel.series = TwJoinSeries(rows.stats, project_by_host);
+            panel.Refresh();
+            panel.samples = task_samples;
+            panel.Refresh();
             break;
         }
         default:  // the log pages are written to directly

@@ -15,14 +15,13 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
-#include <wx/log.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
 
 #include "app/tw_mainframe.h"
+#include "bench/bench_windows.h"
 #include "core/tw_computer.h"
 #include "core/tw_settings.h"
 #include "tests/support/fake_client.h"
@@ -126,13 +125,9 @@ int main(int argc, char** argv) {
     }
 
     TwTempHome home;
-    wxApp::SetInstance(new wxApp);
-    int wx_argc = 1;
-    if (!wxEntryStart(wx_argc, argv)) {
-        std::fprintf(stderr, "no display: run under xvfb-run\n");
+    if (!TwBenchStartWindows(argv)) {
         return 1;
     }
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     std::vector<TwComputer> computers;
     for (int i = 0; i < kClients; ++i) {
         TwComputer computer;

@@ -1,8 +1,7 @@
 #include "core/tw_computer.h"
 
-#include <algorithm>
-
 #include "core/tw_config.h"
+#include "core/tw_configfields.h"
 
 namespace {
 
@@ -14,30 +13,6 @@ TwComputer BuiltInComputer() {
     local.name = "localhost";
     local.host = "127.0.0.1";
     return local;
-}
-
-// The stored entries below `count`, ascending. Walking the groups that exist
-// keeps a corrupt huge count from turning into a long loop.
-std::vector<long> StoredEntryIndexes(wxFileConfig& config, long count) {
-    std::vector<long> indexes;
-    if (count <= 0 || !config.HasGroup(kGroup)) {
-        return indexes;
-    }
-    config.SetPath(kGroup);
-    wxString name;
-    long cookie = 0;
-    for (bool more = config.GetFirstGroup(name, cookie); more;
-         more = config.GetNextGroup(name, cookie)) {
-        long index = 0;
-        // Only the reader's own "%ld" form names an entry: "01" is not entry 1.
-        if (name.ToLong(&index) && index >= 0 && index < count &&
-            name == wxString::Format("%ld", index)) {
-            indexes.push_back(index);
-        }
-    }
-    config.SetPath("/");
-    std::sort(indexes.begin(), indexes.end());
-    return indexes;
 }
 
 TwComputer ReadEntry(wxFileConfig& config, long index) {
@@ -75,7 +50,7 @@ std::vector<TwComputer> TwLoadComputers() {
     TwConfigPtr config = TwOpenConfig();
     const long count = config->ReadLong(kCountKey, 0);
     std::vector<TwComputer> list;
-    for (long index : StoredEntryIndexes(*config, count)) {
+    for (long index : TwStoredIndexes(*config, kGroup, count)) {
         TwComputer computer = ReadEntry(*config, index);
         if (!computer.host.empty()) {
             list.push_back(std::move(computer));

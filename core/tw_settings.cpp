@@ -1,11 +1,11 @@
 #include "core/tw_settings.h"
 
 #include <algorithm>
-#include <climits>
 
 #include <wx/arrstr.h>
 
 #include "core/tw_config.h"
+#include "core/tw_configfields.h"
 #include "core/tw_thread_settings.h"
 
 TwSettings gSettings;
@@ -69,48 +69,16 @@ std::vector<wxString> SplitStatusOrder(const wxString& text) {
     return order;
 }
 
-wxColour ReadColour(wxFileConfig& config, const wxString& key, const wxColour& fallback) {
-    const wxString text = config.Read(key, wxEmptyString);
-    wxColour colour;
-    if (text.empty() || !colour.Set(text) || !colour.IsOk()) {
-        return fallback;
-    }
-    return colour;
-}
-
-// Reads each field, its current value standing in for a missing key.
-struct FieldReader {
-    wxFileConfig& config;
-
-    void operator()(const wxString& key, int& value) const {
-        const long stored = config.ReadLong(key, value);
-        value = static_cast<int>(std::clamp<long>(stored, INT_MIN, INT_MAX));
-    }
-    void operator()(const wxString& key, bool& value) const { config.Read(key, &value, value); }
-    void operator()(const wxString& key, double& value) const { config.Read(key, &value, value); }
-    void operator()(const wxString& key, wxString& value) const { config.Read(key, &value, value); }
-    void operator()(const wxString& key, wxColour& value) const {
-        value = ReadColour(config, key, value);
-    }
+// The settings' own kind of field beside the common ones: the status order.
+struct FieldReader : TwConfigFieldReader {
+    using TwConfigFieldReader::operator();
     void operator()(const wxString& key, std::vector<wxString>& value) const {
         value = SplitStatusOrder(config.Read(key, wxEmptyString));
     }
 };
 
-struct FieldWriter {
-    wxFileConfig& config;
-
-    void operator()(const wxString& key, int value) const {
-        config.Write(key, static_cast<long>(value));
-    }
-    void operator()(const wxString& key, bool value) const { config.Write(key, value); }
-    void operator()(const wxString& key, double value) const {
-        config.Write(key, wxString::FromCDouble(value));  // "C" locale, "%g" form
-    }
-    void operator()(const wxString& key, const wxString& value) const { config.Write(key, value); }
-    void operator()(const wxString& key, const wxColour& value) const {
-        config.Write(key, value.GetAsString(wxC2S_HTML_SYNTAX));
-    }
+struct FieldWriter : TwConfigFieldWriter {
+    using TwConfigFieldWriter::operator();
     void operator()(const wxString& key, const std::vector<wxString>& value) const {
         config.Write(key, JoinStatusOrder(value));
     }
@@ -187,7 +155,7 @@ void TwSettings::Load() {
     TwSettings loaded;  // every default, so a missing key keeps it
     {
         TwConfigPtr config = TwOpenConfig();
-        VisitFields(loaded, FieldReader{*config});
+        VisitFields(loaded, FieldReader{{*config}});
     }
     *this = loaded;
     if (this == &gSettings) {
@@ -198,7 +166,7 @@ void TwSettings::Load() {
 void TwSettings::Save() const {
     {
         TwConfigPtr config = TwOpenConfig();
-        VisitFields(*this, FieldWriter{*config});
+        VisitFields(*this, FieldWriter{{*config}});
         TwFlushConfig(*config);
     }
     // Every change of gSettings is saved, so this is where threads see it.

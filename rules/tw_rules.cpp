@@ -135,3 +135,86 @@ wxString TwRuleDescribe(const TwRule& rule) {
     }
     return text + " -> " + TwRuleEventName(rule.event);
 }
+
+// Reading the value texts of the rule editor.
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "rpc/util.h"
+
+namespace {
+
+// A real from the start of text; 0 when none is readable, it is out of
+// range or it is not finite ("nan", "inf").
+double ReadReal(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const double value = c_strtod(text, &end);
+    if (end == text || errno == ERANGE || !std::isfinite(value)) {
+        return 0;
+    }
+    return value;
+}
+
+// A base-10 integer from the start of text; 0 when none is readable or it
+// is out of range.
+double ReadInteger(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE) {
+        return 0;
+    }
+    return double(value);
+}
+
+// "[days,]h:m[:s]" or "[days,]seconds"; the day part may carry "d"s.
+// Summed in double: hours near the limit of long times 3600 would overflow.
+double ReadDuration(const std::string& text) {
+    double days = 0;
+    std::string rest = text;
+    if (const std::size_t comma = text.find(','); comma != std::string::npos) {
+        std::string day_part = text.substr(0, comma);
+        std::erase(day_part, 'd');
+        days = ReadReal(day_part.c_str());
+        rest = text.substr(comma + 1);
+    }
+    double seconds = 0;
+    if (const std::size_t colon = rest.find(':'); colon != std::string::npos) {
+        const std::size_t second_colon = rest.find(':', colon + 1);
+        seconds = ReadInteger(rest.c_str()) * 3600 + ReadInteger(rest.c_str() + colon + 1) * 60;
+        if (second_colon != std::string::npos) {
+            seconds += ReadInteger(rest.c_str() + second_colon + 1);
+        }
+    } else {
+        seconds = ReadReal(rest.c_str());
+    }
+    const double total = days * 86400 + seconds;
+    return std::isfinite(total) ? total : 0;
+}
+
+}  // namespace
+
+void TwParseRuleValue(int value_class, const wxString& text, double& val, double& val2) {
+    const std::string bytes = text.utf8_string();
+    val2 = 0;
+    switch (value_class) {
+        case TwRuleValueTime:
+            val = ReadDuration(bytes);
+            break;
+        case TwRuleValueStateCount: {
+            val = ReadReal(bytes.c_str());
+            const std::size_t comma = bytes.find(',');
+            if (comma != std::string::npos) {
+                val2 = ReadReal(bytes.c_str() + comma + 1);
+            }
+            break;
+        }
+        default:
+            // The number ends at the blank before a unit ("12.50 %", "45 C").
+            val = ReadReal(bytes.c_str());
+            break;
+    }
+}

@@ -77,7 +77,7 @@ enum TwRuleValueClass : int {
     TwRuleValueWallClock = 7,
 };
 
-// Condition types, operators and events by number, as stored.
+// Condition types and events by number, as stored.
 enum TwRuleType : int {
     TwRuleElapsed = 1,
     TwRuleCpuPercent = 2,
@@ -91,6 +91,20 @@ enum TwRuleType : int {
     TwRuleWallClock = 10,
     TwRuleDeadline = 11,
     TwRuleTimeLeftProject = 12,
+};
+enum TwRuleEvent : int {
+    TwEventSuspendProject = 1,
+    TwEventResumeProject = 2,
+    TwEventSnooze = 3,
+    TwEventEndSnooze = 4,
+    TwEventSnoozeGpu = 5,
+    TwEventEndSnoozeGpu = 6,
+    TwEventNoMoreWork = 7,
+    TwEventAllowNewWork = 8,
+    TwEventSuspendTask = 9,
+    TwEventRunProgram = 10,
+    TwEventSuspendNetwork = 11,
+    TwEventResumeNetwork = 12,
 };
 constexpr int kRuleTypeCount = 13;   // index 0 is the empty row
 constexpr int kRuleEventCount = 13;  // index 0 is no event
@@ -116,3 +130,12 @@ wxString TwRuleDescribe(const TwRule& rule);
 // typed by the user or read from the file may lie far outside.
 long long TwSaturatedInt64(double value);
 int TwSaturatedInt(double value);
+
+// Reads a value text typed in the rule editor by value class into val and
+// val2 (val2 stays 0 outside the state-and-count class). Times take
+// "01:30:00", "1d,02:00:00" or seconds; state and count take "state,count";
+// the rest take a number, so "12.50 %" reads 12.5. Numbers are read as the
+// C library reads them in the "C" locale, their longest readable beginning
+// counting; what cannot be read, lies out of range or is not a number
+// gives 0.
+void TwParseRuleValue(int value_class, const wxString& text, double& val, double& val2);

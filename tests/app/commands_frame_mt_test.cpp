@@ -1,21 +1,14 @@
 // Commands through the main window reach the right fake clients and show in
 // their next snapshots; a silent client delays nobody.
-#include <wx/statusbr.h>
 #include <wx/treectrl.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
-#include "tests/app/fake_computers.h"
-#include "tests/app/frame_fixture.h"
-#include "views/tw_logview.h"
+#include "tests/app/fake_frame_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class CommandsFrameTest : public FrameTest {
+class CommandsFrameTest : public FakeFrameTest {
   protected:
     // Computers a and b (group "Lab") and mute, served by fakes; off is
     // disabled. Returns once a and b have shown their tasks.
@@ -28,43 +21,6 @@ class CommandsFrameTest : public FrameTest {
         ASSERT_TRUE(PumpUntil(
             [&] { return !Snapshot("a").tasks.empty() && !Snapshot("b").tasks.empty(); }));
     }
-
-    TwComputer Fake(const wxString& name, const wxString& group = {}) {
-        TwComputer computer = Computer(name, group, true, fakes[name].fake->port());
-        computer.password = FakeComputers::kPassword;
-        return computer;
-    }
-
-    // Runs the event loop until `done` holds; false after the time-out.
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = 10s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            Settle(1);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-    // The computer's latest snapshot as the window holds it (empty if none).
-    const TwSnapshot& Snapshot(const wxString& name) {
-        static const TwSnapshot none;
-        auto found = frame->snapshots.find(name);
-        return found != frame->snapshots.end() && found->second ? *found->second : none;
-    }
-
-    wxString Status() { return frame->GetStatusBar()->GetStatusText(1); }
-
-    // The newest "Log" line as (computer, event).
-    std::pair<wxString, wxString> LastLog() {
-        const auto& entries = frame->log_view->Entries();
-        if (entries.empty())
-            return {};
-        return {entries.front().at(1), entries.front().at(2)};
-    }
-
-    FakeComputers fakes;
 };
 
 template <class Row>

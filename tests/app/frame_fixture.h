@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include <wx/app.h>
@@ -83,6 +86,19 @@ class FrameTest : public ::testing::Test {
         for (int i = 0; i < rounds; ++i) {
             wxYield();
         }
+    }
+
+    // Runs the event loop until `done` holds; false after the time-out.
+    static bool PumpUntil(const std::function<bool()>& done,
+                          std::chrono::seconds timeout = std::chrono::seconds(10)) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            Settle(1);
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
     }
 
     TwTempHome home;

@@ -2,11 +2,14 @@
 // window's own items do.
 #include <algorithm>
 
+#include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 
+#include "graphs/tw_graphpanel.h"
+#include "graphs/tw_graphsview.h"
 #include "tests/app/frame_fixture.h"
 
 namespace {
@@ -111,11 +114,11 @@ TEST_F(MenuTest, TextsIdsKindsAndFirstStates) {
         {"&Show", 6106, "Long term History\tCtrl+Shift+L", Normal, true, false},
         {"&Show", 6104, "Notices\tCtrl+Shift+N", Normal, true, false},
         {"&Show", 0, "", Separator, true, false},
-        {"&Show", 6108, "Statistics graph\tCtrl+Shift+S", Normal, false, false},
-        {"&Show", 6109, "Tasks graph", Normal, false, false},
+        {"&Show", 6108, "Statistics graph\tCtrl+Shift+S", Normal, true, false},
+        {"&Show", 6109, "Tasks graph", Normal, true, false},
         {"&Show", 6110, "Temperature graph", Normal, false, false},
-        {"&Show", 6111, "Data transfer graph", Normal, false, false},
-        {"&Show", 6112, "Deadline graph", Normal, false, false},
+        {"&Show", 6111, "Data transfer graph", Normal, true, false},
+        {"&Show", 6112, "Deadline graph", Normal, true, false},
         {"&Show", 0, "", Separator, true, false},
         {"&Show", 0, "Heatvane", Normal, false, false},
         {"&Show", 0, "", Separator, true, false},
@@ -188,6 +191,27 @@ TEST_F(MenuTest, PageItemsSelectTheirPages) {
         Click(c.id);
         EXPECT_EQ(main.notebook->GetSelection(), c.page) << c.id;
     }
+}
+
+TEST_F(MenuTest, GraphItemsShowTheirGraphOnTheGraphsPage) {
+    MainFrame& main = Open({Computer("idle", "", false)});
+    GraphsView& graphs = *main.graphs_view;
+    const struct {
+        int id;
+        int mode;
+    } cases[] = {{6112, TwGraphDeadline},
+                 {6109, TwGraphTasks},  // the page is already shown: only the graph changes
+                 {6111, TwGraphTransfer},
+                 {6108, TwGraphStatistics}};
+    for (const auto& c : cases) {
+        Click(c.id);
+        EXPECT_EQ(main.notebook->GetSelection(), TwPageGraphs) << c.id;
+        EXPECT_EQ(graphs.panel->mode, c.mode) << c.id;
+        EXPECT_EQ(graphs.choice->GetSelection(), c.mode) << c.id;
+    }
+    // Shown before any snapshot: empty graphs, fed by the page change.
+    EXPECT_TRUE(graphs.panel->series.empty());
+    EXPECT_EQ(graphs.panel->bins, std::vector<int>(15, 0));
 }
 
 TEST_F(MenuTest, SettingSwitchesAreStoredAtOnce) {

@@ -1,0 +1,128 @@
+#include "rules/tw_ruleweekgrid.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <wx/dcbuffer.h>
+#include <wx/settings.h>
+
+namespace {
+
+constexpr int kLeft = 78;  // day names stand to the left
+constexpr int kTop = 15;   // hour labels stand above
+constexpr int kCellWidth = 22;
+constexpr int kCellHeight = 17;
+constexpr int kDays = 7;
+constexpr int kHours = 24;
+const wxSize kGridSize(608, 136);
+
+const wxColour kSet(60, 200, 60);
+const wxColour kClear(245, 245, 245);
+const wxColour kOutline(160, 160, 160);
+
+wxRect CellRect(int day, int hour) {
+    return wxRect(kLeft + kCellWidth * hour, kTop + kCellHeight * day, kCellWidth, kCellHeight);
+}
+
+}  // namespace
+
+TwRuleWeekGrid::TwRuleWeekGrid(wxWindow* parent, const std::vector<TwRuleInterval>& intervals)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, kGridSize) {
+    SetMinSize(kGridSize);
+    SetMaxSize(kGridSize);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    for (const TwRuleInterval& window : intervals) {
+        if (window.exclude) {
+            continue;
+        }
+        // 64-bit steps: a start near the top of int from the file must not wrap.
+        for (std::int64_t t = window.start; t < window.end; t += 3600) {
+            const std::int64_t day = (t / 86400) % kDays;
+            const std::int64_t hour = (t % 86400) / 3600;
+            if (day >= 0 && hour >= 0) {  // the remainders keep the sign of t
+                cells[day][hour] = true;
+            }
+        }
+    }
+    Bind(wxEVT_LEFT_DOWN, &TwRuleWeekGrid::OnMouse, this);
+    Bind(wxEVT_LEFT_UP, &TwRuleWeekGrid::OnMouse, this);
+    Bind(wxEVT_MOTION, &TwRuleWeekGrid::OnMouse, this);
+    Bind(wxEVT_PAINT, &TwRuleWeekGrid::OnPaint, this);
+}
+
+std::vector<TwRuleInterval> TwRuleWeekGrid::Intervals() const {
+    std::vector<TwRuleInterval> intervals;
+    for (int day = 0; day < kDays; ++day) {
+        int hour = 0;
+        while (hour < kHours) {
+            if (!cells[day][hour]) {
+                ++hour;
+                continue;
+            }
+            const int first = hour;
+            while (hour < kHours && cells[day][hour]) {
+                ++hour;
+            }
+            intervals.push_back({day * 86400 + first * 3600, day * 86400 + hour * 3600, false});
+        }
+    }
+    return intervals;
+}
+
+bool TwRuleWeekGrid::HitTest(const wxPoint& pt, int& day, int& hour) const {
+    if (pt.x < kLeft || pt.y < kTop) {
+        return false;
+    }
+    hour = (pt.x - kLeft) / kCellWidth;
+    day = (pt.y - kTop) / kCellHeight;
+    return hour < kHours && pt.y < kTop + kCellHeight * kDays;
+}
+
+void TwRuleWeekGrid::OnMouse(wxMouseEvent& event) {
+    int day = 0;
+    int hour = 0;
+    if (event.LeftDown()) {
+        if (HitTest(event.GetPosition(), day, hour)) {
+            paint_value = !cells[day][hour];
+            dragging = true;
+            SetCell(day, hour, paint_value);
+        }
+    } else if (event.LeftUp()) {
+        dragging = false;
+    } else if (dragging && event.LeftIsDown() && HitTest(event.GetPosition(), day, hour) &&
+               cells[day][hour] != paint_value) {
+        SetCell(day, hour, paint_value);
+    }
+}
+
+void TwRuleWeekGrid::SetCell(int day, int hour, bool value) {
+    cells[day][hour] = value;
+    Refresh();
+}
+
+void TwRuleWeekGrid::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    Draw(dc);
+}
+
+void TwRuleWeekGrid::Draw(wxDC& dc) const {
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    wxFont font = GetFont();
+    font.SetPointSize(std::max(6, font.GetPointSize() - 2));
+    dc.SetFont(font);
+    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    for (int hour = 0; hour < kHours; hour += 2) {
+        dc.DrawText(wxString::Format("%d", hour), kLeft + 2 + kCellWidth * hour, 1);
+    }
+    for (int day = 0; day < kDays; ++day) {
+        dc.DrawText(kDay[day], 2, kTop + kCellHeight * day + 2);
+    }
+    dc.SetPen(wxPen(kOutline, 1, wxPENSTYLE_SOLID));
+    for (int day = 0; day < kDays; ++day) {
+        for (int hour = 0; hour < kHours; ++hour) {
+            dc.SetBrush(wxBrush(cells[day][hour] ? kSet : kClear, wxBRUSHSTYLE_SOLID));
+            dc.DrawRectangle(CellRect(day, hour));
+        }
+    }
+}
