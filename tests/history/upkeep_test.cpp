@@ -6,6 +6,7 @@
 
 #include "history/tw_upkeep.h"
 #include "tests/history/history_fixture.h"
+#include "tests/support/computers.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ constexpr std::time_t kNow = 1'700'000'000;
 // Completed `days` days and a minute before now.
 double DaysAgo(double days) {
     return static_cast<double>(kNow) - days * 86400 - 60;
-}
-
-TwComputer Computer(const wxString& name, const wxString& host, bool enabled = true) {
-    TwComputer computer;
-    computer.name = name;
-    computer.host = host;
-    computer.enabled = enabled;
-    return computer;
 }
 
 class UpkeepTest : public ::testing::Test {
@@ -63,7 +56,7 @@ class UpkeepTest : public ::testing::Test {
     fs::path data_dir = home.Path() / "boinc-client";
     TwHistory store;
     TwSettings settings;
-    std::vector<TwComputer> computers{Computer("local", "127.0.0.1")};
+    std::vector<TwComputer> computers{TwTestComputer("local", "127.0.0.1")};
     std::vector<wxString> lines;
 };
 
@@ -97,9 +90,9 @@ TEST_F(UpkeepTest, RowsMoveToLongTermBeforeThePrune) {
 }
 
 TEST_F(UpkeepTest, EmptyStoreIsSeededForEveryLocalComputerThenMovedAndPrunedWithoutALine) {
-    computers = {Computer("a", "127.0.0.1"), Computer("b", "MyLocalHost"),
-                 Computer("c", "127.0.0.2"), Computer("d", "::1"),
-                 Computer("e", "localhost", false)};
+    computers = {TwTestComputer("a", "127.0.0.1"), TwTestComputer("b", "MyLocalHost"),
+                 TwTestComputer("c", "127.0.0.2"), TwTestComputer("d", "::1"),
+                 TwTestComputer("e", "localhost", false)};
     JobLog("p", wxString::Format("%.0f nm old\n%.0f nm week\n%.0f nm day\n", DaysAgo(20),
                                  DaysAgo(9), DaysAgo(1))
                     .ToStdString());
