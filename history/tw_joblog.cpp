@@ -23,9 +23,10 @@ namespace fs = std::filesystem;
 constexpr std::string_view kPrefix = "job_log_";
 constexpr std::string_view kSuffix = ".txt";
 
-// One job log read whole, with an upper bound of its lines.
+// One job log read whole, with an upper bound of its lines. Plain bytes: a
+// vector of them grows by moving, where a wxString would copy them all.
 struct JobLog {
-    wxString project;
+    std::string file_name;
     std::string text;
     std::size_t lines = 0;
 };
@@ -101,10 +102,9 @@ std::vector<JobLog> ReadAll(const wxString& dir) {
     std::error_code error;
     for (fs::directory_iterator it(fs::path(dir.utf8_string()), error), end; !error && it != end;
          it.increment(error)) {
-        const std::string name = it->path().filename().string();
         JobLog log;
-        if (IsJobLogName(name) && ReadRegularFile(it->path(), log.text)) {
-            log.project = ProjectOf(name);
+        log.file_name = it->path().filename().string();
+        if (IsJobLogName(log.file_name) && ReadRegularFile(it->path(), log.text)) {
             log.lines = 1 + std::count_if(log.text.begin(), log.text.end(),
                                           [](char c) { return c == '\n' || c == '\r'; });
             logs.push_back(std::move(log));
@@ -148,7 +148,7 @@ std::vector<TwHistoryRow> TwReadJobLogs(const wxString& computer, const wxString
     std::vector<TwHistoryRow> rows;
     rows.reserve(lines);
     for (JobLog& log : logs) {
-        AppendRows(Decoded(log.text), computer, log.project, rows);
+        AppendRows(Decoded(log.text), computer, ProjectOf(log.file_name), rows);
         std::string().swap(log.text);
     }
     return rows;
