@@ -133,15 +133,19 @@ const RecentMillion& Recent() {
     return database;
 }
 
+// Each batch completed after the one before, as snapshots bring them: rows
+// stored out of time order would slow the queries that follow.
 void BM_InsertBatch(benchmark::State& state) {
+    static int round = 0;
+    static double newest = Now();
     TwHistory store;
     store.Open(Shared().path);
     const int batch = static_cast<int>(state.range(0));
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        newest += batch * 0.01;
         const auto rows =
-            MakeRows(("b" + std::to_string(round++)).c_str(), 0, batch, Now(), 1, batch);
+            MakeRows(("b" + std::to_string(round++)).c_str(), 0, batch, newest, 0.01, batch);
         state.ResumeTiming();
         benchmark::DoNotOptimize(store.Insert(rows));
     }
