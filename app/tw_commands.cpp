@@ -17,16 +17,6 @@ void Run(MainFrame& frame, TwCommand command) {
         frame.log_view->Append(wxEmptyString, summary.log);
 }
 
-// The configured computers inside the computers-tree selection, in list
-// order, disabled ones included (they have no poller).
-std::vector<wxString> IncludedComputers(const MainFrame& frame) {
-    std::vector<wxString> names;
-    for (const TwComputer& computer : frame.computers)
-        if (frame.Includes(computer.name))
-            names.push_back(computer.name);
-    return names;
-}
-
 }  // namespace
 
 void MainFrame::OnTaskOp(const std::vector<TwTaskRow>& rows, const wxString& op) {
@@ -48,16 +38,16 @@ void MainFrame::OnReportAll() {
 }
 
 void MainFrame::OnBenchmarks() {
-    Run(*this, TwBenchmarksCommand(IncludedComputers(*this)));
+    Run(*this, TwBenchmarksCommand(IncludedComputers()));
 }
 
 void MainFrame::OnReadConfig() {
-    Run(*this, TwReadConfigCommand(IncludedComputers(*this)));
+    Run(*this, TwReadConfigCommand(IncludedComputers()));
 }
 
 void MainFrame::OnModeChange(int id) {
     if (const std::optional<TwModeChoice> choice = TwModeOfId(id))
-        Run(*this, TwModeCommand(*choice, IncludedComputers(*this)));
+        Run(*this, TwModeCommand(*choice, IncludedComputers()));
 }
 
 wxMenu* MainFrame::ModeMenu(int base) {
@@ -66,6 +56,14 @@ wxMenu* MainFrame::ModeMenu(int base) {
     menu->Append(base + 1, "&Based on preferences");
     menu->Append(base + 2, "&Never");
     return menu;
+}
+
+std::vector<wxString> MainFrame::IncludedComputers() const {
+    std::vector<wxString> names;
+    for (const TwComputer& computer : computers)
+        if (Includes(computer.name))
+            names.push_back(computer.name);
+    return names;
 }
 
 wxString MainFrame::TargetComputer() {

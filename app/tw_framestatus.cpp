@@ -1,5 +1,7 @@
 #include "app/tw_framestatus.h"
 
+#include "app/tw_localclient.h"
+
 wxString TwConnectedText(int connected, int included) {
     return wxString::Format("%d of %d computers connected", connected, included);
 }
@@ -21,7 +23,7 @@ TwLocalClientItems TwLocalClientItemStates(
     bool any_local = false;
     bool any_connected = false;
     for (const TwComputer& computer : computers) {
-        if (computer.host != "localhost" && computer.host != "127.0.0.1") {
+        if (!TwIsLocalClient(computer)) {
             continue;
         }
         any_local = true;

@@ -5,6 +5,7 @@
 #include <wx/statusbr.h>
 #include <wx/treectrl.h>
 
+#include "app/tw_localclient.h"
 #include "core/tw_config.h"
 #include "core/tw_settings.h"
 #include "graphs/tw_graphsview.h"
@@ -45,7 +46,11 @@ MainFrame::MainFrame()
     ApplyPageFonts();
     SplitPanes();
     SetViewCallbacks();
+    LoadKnownProjects();
     poll_interval = gSettings.poll_interval_ms;
+    if (gSettings.start_client) {
+        TwStartLocalClientLater(gSettings.client_delay);
+    }
     rule_engine.rules = TwLoadRules();
     computers = TwLoadComputers();
     OpenHistory();
@@ -158,6 +163,12 @@ void MainFrame::SetViewCallbacks() {
     };
     transfers_view->onCommand = [this](const std::vector<TwTransferRow>& rows, const wxString& op) {
         OnTransferOp(rows, op);
+    };
+    computers_view->onCommand = [this](const std::vector<wxString>& names, const wxString& op) {
+        OnComputerOp(names, op);
+    };
+    computers_view->onEdit = [this](const wxString& name, int column, const wxString& text) {
+        OnComputerEdit(name, column, text);
     };
 }
 

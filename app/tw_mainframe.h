@@ -7,8 +7,14 @@
 // construction), tw_mainmenu.cpp (BuildMenu), tw_snapshotintake.cpp
 // (OnSnapshot and the rebuild scheduling), tw_rebuild.cpp (Rebuild),
 // tw_computertree.cpp (both trees), tw_pollerlife.cpp (pollers and close),
-// tw_commands.cpp (the commands sent to clients) and tw_rulerun.cpp (the
-// rule passes and their actions).
+// tw_commands.cpp (the commands sent to clients), tw_rulerun.cpp (the rule
+// passes and their actions), tw_remoteeditors.cpp (the proxy and
+// cc_config.xml editors), tw_projectattach.cpp (project attach, account
+// manager, known projects), tw_computerops.cpp (editing the computer list),
+// tw_findcomputers.cpp (the LAN scan), tw_clientpower.cpp (starting and
+// stopping the local client), tw_prefsedit.cpp (the remote preferences),
+// tw_settingscommand.cpp (the settings dialog) and tw_colourcommand.cpp (the
+// colour file).
 #pragma once
 
 #include <deque>
@@ -25,6 +31,7 @@
 
 #include "app/tw_framehandle.h"
 #include "app/tw_historyintake.h"
+#include "app/tw_knownprojects.h"
 #include "app/tw_snapshotmerge.h"
 #include "app/tw_treedata.h"
 #include "core/tw_computer.h"
@@ -33,6 +40,7 @@
 #include "history/tw_history.h"
 #include "rules/tw_ruleengine.h"
 
+class GR_PROXY_INFO;
 class wxMenu;
 class wxMenuItem;
 class wxNotebook;
@@ -47,6 +55,9 @@ class NoticesView;
 class ProjectsView;
 class TasksView;
 class TransfersView;
+struct TwPrefsFetch;
+class TwSettingsDlg;
+struct TwColumnPage;
 
 // Page indexes of the main notebook.
 enum TwPage : int {
@@ -109,10 +120,48 @@ class MainFrame : public wxFrame {
     void OnModeChange(int id);
     wxMenu* ModeMenu(int base);  // the caller owns the menu
     wxString TargetComputer();
+    // The configured computers inside the tree selection, in list order,
+    // disabled ones included (they have no poller).
+    std::vector<wxString> IncludedComputers() const;
+
+    // Remote editors (tw_remoteeditors.cpp).
+    void OnProxySettings();
+    void ShowProxyDialog(const wxString& name, const GR_PROXY_INFO& proxy);
+    void OnEditCcConfig();
+    void ShowConfigEditor(const wxString& name, const wxString& text);
+
+    // Projects and account managers (tw_projectattach.cpp).
+    void OnAccountManager();
+    void OnAddProject();
+    // Starts the thread that fetches known_projects once.
+    void LoadKnownProjects();
 
     // Rules (tw_rulerun.cpp): one pass over every snapshot, and one action.
     void RunRules();
     void DispatchRule(const TwRuleAction& action);
+
+    // The computer list (tw_computerops.cpp, tw_findcomputers.cpp).
+    void OnAddComputer(wxCommandEvent& event);
+    void OnRemoveComputer(wxCommandEvent& event);
+    void OnComputerOp(const std::vector<wxString>& names, const wxString& op);
+    void OnComputerEdit(const wxString& name, int column, const wxString& text);
+    void OnFindComputers();
+
+    // The local client (tw_clientpower.cpp): true starts it, false stops it.
+    void OnClientPower(bool start);
+
+    // Remote preferences editing (tw_prefsedit.cpp).
+    void OnBoincSettings();
+    void ShowPrefsDialog(const wxString& name, const wxString& address,
+                         const TwPrefsFetch& fetched);
+
+    // Settings dialog and colour file (tw_settingscommand.cpp,
+    // tw_colourcommand.cpp).
+    void OnSettings();
+    std::vector<TwColumnPage> ColumnPages() const;    // what the dialog's column tabs show
+    void ApplySettings(const TwSettingsDlg& dialog);  // after an OK
+    void OnColourFile(bool write);
+    void ColourFile(bool write, const wxString& path);  // once the file is chosen
 
     // Members, in the order of their description; GUI thread only. Window
     // and menu-item pointers do not own: the toolkit destroys them.
@@ -169,6 +218,7 @@ class MainFrame : public wxFrame {
     std::vector<std::unique_ptr<TwPoller>> pollers;
     std::map<wxString, TwPoller*> poller_by_name;
     std::map<wxString, wxString> project_by_host;
+    std::vector<TwProjectChoice> known_projects;  // empty until the loader delivers
     std::map<wxString, std::shared_ptr<TwSnapshot>> snapshots;
     // Finished tasks the store could not take yet, per computer.
     TwHistoryIntake history_intake;

@@ -89,8 +89,22 @@ constexpr int kFitTreeId = 6007;
 constexpr int kReportAllId = 6008;
 constexpr int kBenchmarksId = 6023;
 constexpr int kReadConfigId = 6026;
+constexpr int kAddComputerId = 6000;
+constexpr int kRemoveComputerId = 6001;
+constexpr int kFindComputersId = 6005;
+constexpr int kStartClientId = 6011;
+constexpr int kStopClientId = 6012;
+constexpr int kAddProjectId = 6004;
+constexpr int kAccountManagerId = 6009;
+constexpr int kBoincPrefsId = 6010;
+constexpr int kProxySettingsId = 6018;
+constexpr int kEditCcConfigId = 6024;
 constexpr int kFirstModeId = 6031;
 constexpr int kLastModeId = 6040;
+constexpr int kSettingsId = 6003;
+constexpr int kColoursAndFontsId = 6017;  // the same settings dialog
+constexpr int kReadColoursId = 6013;
+constexpr int kWriteColoursId = 6014;
 
 // Shown but not (or not yet) backed by an action: it never sends a command.
 wxMenuItem* Disabled(wxMenu* menu, int id, const wxString& text) {
@@ -105,11 +119,12 @@ void AppendSwitch(wxMenu* menu, const SettingSwitch& entry) {
 
 wxMenu* FileMenu(MainFrame& frame) {
     auto* menu = new wxMenu;
-    frame.start_client_item = Disabled(menu, 6011, "Start BOINC Client (localhost)");
-    frame.stop_client_item = Disabled(menu, 6012, "Stop BOINC Client (localhost)");
+    // Enabled by every rebuild as the local computers' connections stand.
+    frame.start_client_item = menu->Append(kStartClientId, "Start BOINC Client (localhost)");
+    frame.stop_client_item = menu->Append(kStopClientId, "Stop BOINC Client (localhost)");
     menu->AppendSeparator();
-    Disabled(menu, 6013, "Read color settings...");
-    Disabled(menu, 6014, "Write color settings...");
+    menu->Append(kReadColoursId, "Read color settings...");
+    menu->Append(kWriteColoursId, "Write color settings...");
     menu->AppendSeparator();
     menu->Append(kExitId, "E&xit\tCtrl-Q");
     return menu;
@@ -133,9 +148,9 @@ wxMenu* ViewMenu() {
 
 wxMenu* ComputerMenu() {
     auto* menu = new wxMenu;
-    Disabled(menu, 6005, "&Find computers...");
-    Disabled(menu, 6000, "&Add computer...\tCtrl-N");
-    Disabled(menu, 6001, "&Remove computer");
+    menu->Append(kFindComputersId, "&Find computers...");
+    menu->Append(kAddComputerId, "&Add computer...\tCtrl-N");
+    menu->Append(kRemoveComputerId, "&Remove computer");
     return menu;
 }
 
@@ -162,8 +177,8 @@ wxMenu* ShowMenu() {
 
 wxMenu* ProjectsMenu(MainFrame& frame) {
     auto* menu = new wxMenu;
-    Disabled(menu, 6004, "Add a new project...");
-    Disabled(menu, 6009, "Account manager...");
+    menu->Append(kAddProjectId, "Add a new project...");
+    menu->Append(kAccountManagerId, "Account manager...");
     Disabled(menu, wxID_ANY, "Synchronize with");
     Disabled(menu, wxID_ANY, "Set debt");
     menu->AppendSeparator();
@@ -173,11 +188,11 @@ wxMenu* ProjectsMenu(MainFrame& frame) {
 
 wxMenu* ExtraMenu(MainFrame& frame) {
     auto* menu = new wxMenu;
-    Disabled(menu, 6003, "Quellmark settings...");
-    Disabled(menu, 6017, "Quellmark colors and fonts...");
+    menu->Append(kSettingsId, "Quellmark settings...");
+    menu->Append(kColoursAndFontsId, "Quellmark colors and fonts...");
     menu->AppendSeparator();
-    Disabled(menu, 6010, "BOINC preference...");
-    Disabled(menu, 6018, "BOINC proxy settings...");
+    menu->Append(kBoincPrefsId, "BOINC preference...");
+    menu->Append(kProxySettingsId, "BOINC proxy settings...");
     menu->AppendSeparator();
     auto* combine = new wxMenu;
     for (const SettingSwitch& entry : kCombineSwitches) {
@@ -190,7 +205,7 @@ wxMenu* ExtraMenu(MainFrame& frame) {
     menu->AppendSeparator();
     menu->Append(kBenchmarksId, "Run CPU benchmarks");
     menu->AppendSeparator();
-    Disabled(menu, 6024, "Edit config file (cc_config.xml)...");
+    menu->Append(kEditCcConfigId, "Edit config file (cc_config.xml)...");
     Disabled(menu, 6025, "Edit config file (app_config.xml)");
     menu->Append(kReadConfigId, "Read config files (cc/app_config.xml)");
     menu->AppendSeparator();
@@ -228,6 +243,14 @@ void MainFrame::BuildMenu() {
 void MainFrame::BindMenuActions() {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(true); }, kExitId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnClientPower(true); }, kStartClientId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnClientPower(false); }, kStopClientId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnFindComputers(); }, kFindComputersId);
+    Bind(wxEVT_MENU, &MainFrame::OnAddComputer, this, kAddComputerId);
+    Bind(wxEVT_MENU, &MainFrame::OnRemoveComputer, this, kRemoveComputerId);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent& e) { ShowComputerPane(e.IsChecked()); },
         kComputerPaneId);
@@ -278,6 +301,24 @@ void MainFrame::BindMenuActions() {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent& e) { OnModeChange(e.GetId()); }, kFirstModeId,
         kLastModeId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnAddProject(); }, kAddProjectId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnAccountManager(); }, kAccountManagerId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnBoincSettings(); }, kBoincPrefsId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnProxySettings(); }, kProxySettingsId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnEditCcConfig(); }, kEditCcConfigId);
+    for (int id : {kSettingsId, kColoursAndFontsId}) {
+        Bind(
+            wxEVT_MENU, [this](wxCommandEvent&) { OnSettings(); }, id);
+    }
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnColourFile(false); }, kReadColoursId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnColourFile(true); }, kWriteColoursId);
     for (const HelpLink& link : kHelpLinks) {
         Bind(
             wxEVT_MENU, [this, url = link.url](wxCommandEvent&) { TwOpenUrl(this, url); }, link.id);

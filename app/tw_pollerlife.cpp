@@ -5,16 +5,9 @@
 
 #include <wx/app.h>
 
+#include "app/tw_localclient.h"
 #include "app/tw_mainframe.h"
 #include "core/tw_settings.h"
-
-namespace {
-
-bool IsLocalClient(const TwComputer& computer) {
-    return computer.host == "localhost" || computer.host == "127.0.0.1";
-}
-
-}  // namespace
 
 int TwPollInterval(int setting, int enabled) {
     if (setting > 0) {
@@ -78,7 +71,7 @@ void MainFrame::OnClose(wxCloseEvent& event) {
     }
     gSettings.Save();
     if (gSettings.stop_client_exit) {
-        auto local = std::find_if(computers.begin(), computers.end(), IsLocalClient);
+        auto local = std::find_if(computers.begin(), computers.end(), TwIsLocalClient);
         if (local != computers.end()) {
             auto poller = poller_by_name.find(local->name);
             if (poller != poller_by_name.end()) {

@@ -91,8 +91,9 @@ void MainFrame::Rebuild() {
     if (notices_page >= 0 && notebook->GetPageText(notices_page) != notices) {
         notebook->SetPageText(notices_page, notices);
     }
-    // The local client items stay disabled until starting and stopping the
-    // local client is built: enabled, they would do nothing.
+    const TwLocalClientItems local = TwLocalClientItemStates(computers, snapshots);
+    start_client_item->Enable(local.start);
+    stop_client_item->Enable(local.stop);
     SetStatusText(TwConnectedText(rows.connected, rows.included), 0);
     SetStatusText(counts, 1);
     spare_tasks = std::move(rows.tasks);  // the model's previous rows, or copies

@@ -1,7 +1,9 @@
 // The main window against 256 fake clients of 200 tasks each on loopback,
 // polled by the window's own pollers: a rebuild of the Tasks page with all
-// 51,200 tasks (goal: at most 100 ms), then the program's CPU use while it
-// goes on polling and rebuilding for TW_BENCH_CPU_SECONDS (default 60).
+// 51,200 tasks (goal: at most 100 ms); an OK in the settings dialog that
+// changes the refresh interval, so all 256 pollers restart (goal: the window
+// blocked under 1 s); then the program's CPU use while it goes on polling
+// and rebuilding for TW_BENCH_CPU_SECONDS (default 60).
 // The fake clients run in a child process, so their work is not counted.
 // Needs a display: run it under xvfb-run.
 #include <sys/resource.h>
@@ -15,12 +17,15 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <wx/choice.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
 
+#include "app/tw_knownprojects.h"
 #include "app/tw_mainframe.h"
+#include "app/tw_settingsdlg.h"
 #include "bench/bench_windows.h"
 #include "core/tw_computer.h"
 #include "core/tw_settings.h"
@@ -109,6 +114,23 @@ double CpuSeconds() {
            usage.ru_stime.tv_usec / 1e6;
 }
 
+// OKs in the settings dialog that change the refresh interval: "5 seconds",
+// then back to "Automatic" (10 s for 256 computers). Each restarts every
+// poller while they are at work.
+void IntervalChange(benchmark::State& state, MainFrame* frame) {
+    const int entries[] = {3, 0};
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RunEventLoop(2);
+        TwSettingsDlg dialog(frame, gSettings, frame->rule_engine.rules, frame->ColumnPages());
+        dialog.interval->SetSelection(entries[round++ % 2]);
+        state.ResumeTiming();
+        frame->ApplySettings(dialog);
+    }
+    state.counters["pollers"] = double(frame->pollers.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +160,10 @@ int main(int argc, char** argv) {
         computers.push_back(computer);
     }
     TwSaveComputers(computers);
+    // The benchmark's clients only: no asking the local client for projects.
+    gKnownProjectsLoader = [](const std::vector<TwComputer>&) {
+        return std::vector<TwProjectChoice>();
+    };
     auto* frame = new MainFrame;
     frame->Show();
 
@@ -166,6 +192,10 @@ int main(int argc, char** argv) {
         })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);
+    benchmark::RegisterBenchmark("Settings/IntervalChange", IntervalChange, frame)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2)
+        ->Repetitions(5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

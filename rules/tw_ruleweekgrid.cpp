@@ -1,35 +1,25 @@
 #include "rules/tw_ruleweekgrid.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include <wx/dcbuffer.h>
-#include <wx/settings.h>
+
+#include "views/tw_hourgrid.h"
 
 namespace {
 
-constexpr int kLeft = 78;  // day names stand to the left
-constexpr int kTop = 15;   // hour labels stand above
-constexpr int kCellWidth = 22;
-constexpr int kCellHeight = 17;
 constexpr int kDays = 7;
 constexpr int kHours = 24;
-const wxSize kGridSize(608, 136);
 
 const wxColour kSet(60, 200, 60);
 const wxColour kClear(245, 245, 245);
-const wxColour kOutline(160, 160, 160);
-
-wxRect CellRect(int day, int hour) {
-    return wxRect(kLeft + kCellWidth * hour, kTop + kCellHeight * day, kCellWidth, kCellHeight);
-}
 
 }  // namespace
 
 TwRuleWeekGrid::TwRuleWeekGrid(wxWindow* parent, const std::vector<TwRuleInterval>& intervals)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, kGridSize) {
-    SetMinSize(kGridSize);
-    SetMaxSize(kGridSize);
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, kTwHourGridSize) {
+    SetMinSize(kTwHourGridSize);
+    SetMaxSize(kTwHourGridSize);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     for (const TwRuleInterval& window : intervals) {
         if (window.exclude) {
@@ -70,12 +60,7 @@ std::vector<TwRuleInterval> TwRuleWeekGrid::Intervals() const {
 }
 
 bool TwRuleWeekGrid::HitTest(const wxPoint& pt, int& day, int& hour) const {
-    if (pt.x < kLeft || pt.y < kTop) {
-        return false;
-    }
-    hour = (pt.x - kLeft) / kCellWidth;
-    day = (pt.y - kTop) / kCellHeight;
-    return hour < kHours && pt.y < kTop + kCellHeight * kDays;
+    return TwHourCellAt(pt, day, hour);
 }
 
 void TwRuleWeekGrid::OnMouse(wxMouseEvent& event) {
@@ -106,23 +91,10 @@ void TwRuleWeekGrid::OnPaint(wxPaintEvent&) {
 }
 
 void TwRuleWeekGrid::Draw(wxDC& dc) const {
-    dc.SetBackground(wxBrush(GetBackgroundColour()));
-    dc.Clear();
-    wxFont font = GetFont();
-    font.SetPointSize(std::max(6, font.GetPointSize() - 2));
-    dc.SetFont(font);
-    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-    for (int hour = 0; hour < kHours; hour += 2) {
-        dc.DrawText(wxString::Format("%d", hour), kLeft + 2 + kCellWidth * hour, 1);
-    }
-    for (int day = 0; day < kDays; ++day) {
-        dc.DrawText(kDay[day], 2, kTop + kCellHeight * day + 2);
-    }
-    dc.SetPen(wxPen(kOutline, 1, wxPENSTYLE_SOLID));
+    TwDrawHourGridLabels(dc, *this, kDay);
     for (int day = 0; day < kDays; ++day) {
         for (int hour = 0; hour < kHours; ++hour) {
-            dc.SetBrush(wxBrush(cells[day][hour] ? kSet : kClear, wxBRUSHSTYLE_SOLID));
-            dc.DrawRectangle(CellRect(day, hour));
+            TwDrawHourCell(dc, day, hour, cells[day][hour] ? kSet : kClear);
         }
     }
 }

@@ -1,5 +1,5 @@
 // A main window watching fake clients: computers served by FakeComputers,
-// the event loop run until a condition holds, and what the window shows.
+// and what the window shows.
 #pragma once
 
 #include <utility>
@@ -13,8 +13,8 @@
 class FakeFrameTest : public FrameTest {
   protected:
     // A computer served by the fake client of the same name.
-    TwComputer Fake(const wxString& name, const wxString& group = {}) {
-        TwComputer computer = Computer(name, group, true, fakes[name].fake->port());
+    TwComputer Fake(const wxString& name, const wxString& group = {}, bool enabled = true) {
+        TwComputer computer = Computer(name, group, enabled, fakes[name].fake->port());
         computer.password = FakeComputers::kPassword;
         return computer;
     }
@@ -25,6 +25,8 @@ class FakeFrameTest : public FrameTest {
         auto found = frame->snapshots.find(name);
         return found != frame->snapshots.end() && found->second ? *found->second : none;
     }
+
+    bool Connected(const wxString& name) { return Snapshot(name).connected; }
 
     wxString Status() { return frame->GetStatusBar()->GetStatusText(1); }
 

@@ -12,11 +12,13 @@
 #include <wx/app.h>
 #include <wx/treectrl.h>
 
+#include "app/tw_knownprojects.h"
 #include "app/tw_mainframe.h"
 #include "core/tw_computer.h"
 #include "core/tw_config.h"
 #include "core/tw_settings.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/tree_search.h"
 #include "tests/support/wx_gui_environment.h"
 
 class FrameTest : public ::testing::Test {
@@ -29,6 +31,10 @@ class FrameTest : public ::testing::Test {
         // No test reads a real client's files: the frame seeds its history
         // from the local job logs, local pollers read the password file.
         TwSetBoincDataDir(BoincDataDir());
+        // No test window asks a real client for its projects.
+        gKnownProjectsLoader = [](const std::vector<TwComputer>&) {
+            return std::vector<TwProjectChoice>();
+        };
     }
     void TearDown() override {
         if (frame != nullptr) {
@@ -37,6 +43,7 @@ class FrameTest : public ::testing::Test {
         }
         gSettings = saved;
         TwSetBoincDataDir(wxString());
+        gKnownProjectsLoader = saved_loader;
     }
 
     // A computer nobody listens for: disabled, so no poller starts for it.
@@ -62,20 +69,19 @@ class FrameTest : public ::testing::Test {
         return *frame;
     }
 
+    // Sends the menu command `id` as a click would, with the check state a
+    // check item would then have.
+    void Click(int id, bool checked = false) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetInt(checked ? 1 : 0);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        Settle();
+    }
+
     // The computers-tree item whose text is `text`, searched under `parent`.
     wxTreeItemId TreeItem(const wxString& text, wxTreeItemId parent = {}) {
-        wxTreeCtrl& tree = *frame->computer_tree;
-        if (!parent.IsOk())
-            parent = tree.GetRootItem();
-        wxTreeItemIdValue cookie;
-        for (auto item = tree.GetFirstChild(parent, cookie); item.IsOk();
-             item = tree.GetNextChild(parent, cookie)) {
-            if (tree.GetItemText(item) == text)
-                return item;
-            if (auto found = TreeItem(text, item); found.IsOk())
-                return found;
-        }
-        return {};
+        return TwFindTreeItem(*frame->computer_tree, text, parent);
     }
 
     // Where the frame looks for the local client's files: in the temporary
@@ -88,20 +94,22 @@ class FrameTest : public ::testing::Test {
         }
     }
 
-    // Runs the event loop until `done` holds; false after the time-out.
+    // Runs the event loop until `done` holds; false once `limit` has passed.
     static bool PumpUntil(const std::function<bool()>& done,
-                          std::chrono::seconds timeout = std::chrono::seconds(10)) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            Settle(1);
-            if (done())
-                return true;
+                          std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Settle(1);
         }
-        return false;
+        return true;
     }
 
     TwTempHome home;
     TwSettings saved = gSettings;
+    TwKnownProjectsLoader saved_loader = gKnownProjectsLoader;
     MainFrame* frame = nullptr;
 };

@@ -62,15 +62,6 @@ std::vector<Line> MenuLines(const wxMenuBar& bar) {
 
 class MenuTest : public FrameTest {
   protected:
-    // Sends the menu command `id` as a click would, with the check state a
-    // check item would then have.
-    void Click(int id, bool checked = false) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetInt(checked ? 1 : 0);
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        Settle();
-    }
     static TwSettings Stored() {
         TwSettings stored;
         stored.Load();
@@ -85,11 +76,11 @@ TEST_F(MenuTest, TextsIdsKindsAndFirstStates) {
     MainFrame& main = Open({Computer("idle", "", false)});
     const wxString extra = "&Extra", combine = "Filter (combine) tasks on";
     const std::vector<Line> want = {
-        {"&File", 6011, "Start BOINC Client (localhost)", Normal, false, false},
-        {"&File", 6012, "Stop BOINC Client (localhost)", Normal, false, false},
+        {"&File", 6011, "Start BOINC Client (localhost)", Normal, true, false},
+        {"&File", 6012, "Stop BOINC Client (localhost)", Normal, true, false},
         {"&File", 0, "", Separator, true, false},
-        {"&File", 6013, "Read color settings...", Normal, false, false},
-        {"&File", 6014, "Write color settings...", Normal, false, false},
+        {"&File", 6013, "Read color settings...", Normal, true, false},
+        {"&File", 6014, "Write color settings...", Normal, true, false},
         {"&File", 0, "", Separator, true, false},
         {"&File", 5006, "E&xit\tCtrl-Q", Normal, true, false},
         {"&View", 0, "Toolbar graphic", Normal, false, false},
@@ -102,9 +93,9 @@ TEST_F(MenuTest, TextsIdsKindsAndFirstStates) {
         {"&View", 0, "", Separator, true, false},
         {"&View", 6006, "&Refresh now\tF5", Normal, true, false},
         {"&View", 6007, "&Fit computer list to names", Normal, true, false},
-        {"&Computer", 6005, "&Find computers...", Normal, false, false},
-        {"&Computer", 6000, "&Add computer...\tCtrl-N", Normal, false, false},
-        {"&Computer", 6001, "&Remove computer", Normal, false, false},
+        {"&Computer", 6005, "&Find computers...", Normal, true, false},
+        {"&Computer", 6000, "&Add computer...\tCtrl-N", Normal, true, false},
+        {"&Computer", 6001, "&Remove computer", Normal, true, false},
         {"&Show", 6105, "Computers\tCtrl+Shift+C", Normal, true, false},
         {"&Show", 6100, "Projects\tCtrl+Shift+P", Normal, true, false},
         {"&Show", 6099, "Tasks\tCtrl+Shift+T", Normal, true, false},
@@ -124,17 +115,17 @@ TEST_F(MenuTest, TextsIdsKindsAndFirstStates) {
         {"&Show", 0, "", Separator, true, false},
         {"&Show", 6107, "Log", Normal, true, false},
         {"&Show", 6113, "Rules log", Normal, true, false},
-        {"&Projects", 6004, "Add a new project...", Normal, false, false},
-        {"&Projects", 6009, "Account manager...", Normal, false, false},
+        {"&Projects", 6004, "Add a new project...", Normal, true, false},
+        {"&Projects", 6009, "Account manager...", Normal, true, false},
         {"&Projects", 0, "Synchronize with", Normal, false, false},
         {"&Projects", 0, "Set debt", Normal, false, false},
         {"&Projects", 0, "", Separator, true, false},
         {"&Projects", 6008, "Report all completed tasks", Normal, false, false},
-        {extra, 6003, "Quellmark settings...", Normal, false, false},
-        {extra, 6017, "Quellmark colors and fonts...", Normal, false, false},
+        {extra, 6003, "Quellmark settings...", Normal, true, false},
+        {extra, 6017, "Quellmark colors and fonts...", Normal, true, false},
         {extra, 0, "", Separator, true, false},
-        {extra, 6010, "BOINC preference...", Normal, false, false},
-        {extra, 6018, "BOINC proxy settings...", Normal, false, false},
+        {extra, 6010, "BOINC preference...", Normal, true, false},
+        {extra, 6018, "BOINC proxy settings...", Normal, true, false},
         {extra, 0, "", Separator, true, false},
         {extra, 0, combine, Submenu, true, false},
         {combine, 6041, "Computer", Check, true, true},
@@ -148,7 +139,7 @@ TEST_F(MenuTest, TextsIdsKindsAndFirstStates) {
         {extra, 0, "", Separator, true, false},
         {extra, 6023, "Run CPU benchmarks", Normal, true, false},
         {extra, 0, "", Separator, true, false},
-        {extra, 6024, "Edit config file (cc_config.xml)...", Normal, false, false},
+        {extra, 6024, "Edit config file (cc_config.xml)...", Normal, true, false},
         {extra, 6025, "Edit config file (app_config.xml)", Normal, false, false},
         {extra, 6026, "Read config files (cc/app_config.xml)", Normal, true, false},
         {extra, 0, "", Separator, true, false},

@@ -35,19 +35,6 @@ class PollersTest : public FrameTest {
         computer.password = kPassword;
         return computer;
     }
-    // Pumps events until `done` holds or `limit` passes.
-    template <class Done>
-    bool PumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-        const auto start = Clock::now();
-        while (!done()) {
-            if (Clock::now() - start > limit) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            Settle(1);
-        }
-        return true;
-    }
     bool AllConnected(const MainFrame& main, size_t count) {
         size_t connected = 0;
         for (const auto& [name, snapshot] : main.snapshots) {

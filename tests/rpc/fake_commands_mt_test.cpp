@@ -250,7 +250,7 @@ TEST_F(FakeCommandsTest, AllProjectsListIsSortedByBytes) {
 }
 
 TEST_F(FakeCommandsTest, AccountLookupPollsUntilTheResult) {
-    fake.locked([&] { return control->poll_rounds = 3; });
+    fake.locked([&] { return control->poll_rounds.lookup = 3; });
     ACCOUNT_IN in;
     in.url = "https://rosetta.example/";
     in.email_addr = "Ann@Example.ORG";

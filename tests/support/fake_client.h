@@ -156,8 +156,9 @@ class FakeServer {
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
 
-    // A new client on 127.0.0.1:port (0: ephemeral); null when the port cannot be bound.
-    FakeClient* add(int port = 0);
+    // A new client on address:port (port 0: ephemeral); null when it cannot be bound.
+    // Any 127.0.0.x address serves without set-up: the whole 127/8 is loopback.
+    FakeClient* add(int port = 0, const std::string& address = "127.0.0.1");
 
   private:
     friend class FakeClient;

@@ -305,7 +305,7 @@ FakeReply lookup_account(FakeControl& c, const FakeRequest& request) {
         return error("Missing URL");
     }
     const std::string email = field(request, "email_addr");
-    start(c.lookup, c.poll_rounds);
+    start(c.lookup, c.poll_rounds.lookup);
     auto it = std::find_if(c.accounts.begin(), c.accounts.end(),
                            [&](const FakeAccount& a) { return a.url == url && a.email == email; });
     if (it == c.accounts.end()) {
@@ -368,7 +368,7 @@ FakeReply project_attach(FakeState& s, FakeControl& c, const FakeRequest& reques
     if (find_project(s, url) >= 0) {
         return error("Already attached to project");
     }
-    start(c.attach, c.poll_rounds);
+    start(c.attach, c.poll_rounds.attach);
     bool known_url;
     const FakeAccount* account = account_for_key(c, url, key, known_url);
     if (known_url && !account) {
@@ -405,7 +405,7 @@ FakeReply job_reply(const char* tag, FakeJob& job) {
 }
 
 FakeReply acct_mgr_rpc(FakeControl& c, const FakeRequest& request) {
-    start(c.acct_mgr, c.poll_rounds);
+    start(c.acct_mgr, c.poll_rounds.acct_mgr);
     if (has(request, "<use_config_file/>")) {
         c.acct_mgr.error_num = -108;
         c.acct_mgr.messages = {"No account manager configuration file"};

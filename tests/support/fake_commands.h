@@ -62,6 +62,13 @@ struct FakeJob {
     std::function<void()> on_done;  // the job's effect, run once when it reports done
 };
 
+// The -204 replies each kind of job gives before its result.
+struct FakePollRounds {
+    int lookup = 2;
+    int attach = 2;
+    int acct_mgr = 2;
+};
+
 struct FakeControl {
     FakeRunMode run, gpu, network;
     int benchmarks_run = 0;
@@ -69,7 +76,7 @@ struct FakeControl {
     std::vector<FakeListedProject> listed_projects;  // as the client sends them: unsorted
     std::vector<FakeListedManager> listed_managers;
     std::vector<FakeAccount> accounts;
-    int poll_rounds = 2;                      // -204 replies before each job's result
+    FakePollRounds poll_rounds;
     std::string acct_mgr_name, acct_mgr_url;  // the manager the client has joined
     FakeJob lookup, attach, acct_mgr;
 };

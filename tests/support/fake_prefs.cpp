@@ -161,6 +161,13 @@ void FakePrefs::set_override(std::string text) {
     fake_.locked([&] { state_->override_text = std::move(text); });
 }
 
+void FakePrefs::install_override(std::string text) {
+    fake_.locked([&] {
+        state_->override_text = std::move(text);
+        state_->rebuild_working();
+    });
+}
+
 std::string FakePrefs::override_text() const {
     return fake_.locked([&] { return state_->override_text; });
 }

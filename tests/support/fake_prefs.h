@@ -32,6 +32,8 @@ class FakePrefs {
     // An empty text means the client has no such file.
     void set_prefs_file(std::string text);  // also rebuilds the working preferences
     void set_override(std::string text);    // as "set_global_prefs_override" stores it
+    // An override the client has already read: the working preferences follow it.
+    void install_override(std::string text);
     std::string override_text() const;
     std::string working_text() const;
     int override_reads() const;  // "read_global_prefs_override" requests served

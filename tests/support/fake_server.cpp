@@ -17,17 +17,20 @@ namespace {
 
 constexpr size_t kFillerSize = 65536;
 
-// A TCP socket bound to 127.0.0.1:port, not yet listening; -1 on failure.
-int bound_socket(int port) {
+// A TCP socket bound to address:port, not yet listening; -1 on failure.
+int bound_socket(const std::string& address, int port) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(uint16_t(port));
+    if (inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1) {
+        std::fprintf(stderr, "fake client: bad address %s\n", address.c_str());
+        return -1;
+    }
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(uint16_t(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) {
         std::perror("fake client: bind");
         close(fd);
@@ -52,6 +55,7 @@ int bound_port(int fd) {
 
 struct FakeServer::Listener {
     std::unique_ptr<FakeClient> client;
+    std::string address;
     int fd = -1;
     bool listening = false;
 };
@@ -98,11 +102,12 @@ FakeServer::~FakeServer() {
     close(wake_pipe_[1]);
 }
 
-FakeClient* FakeServer::add(int port) {
-    const int fd = bound_socket(port);
+FakeClient* FakeServer::add(int port, const std::string& address) {
+    const int fd = bound_socket(address, port);
     if (fd < 0)
         return nullptr;
     auto listener = std::make_unique<Listener>();
+    listener->address = address;
     listener->fd = fd;
     // Listening before add() returns, so a connect right after it is accepted.
     listener->listening = listen(fd, SOMAXCONN) == 0;
@@ -140,7 +145,7 @@ void FakeServer::reconcile_clients() {
         } else if (!wanted && listener->listening) {
             // Only a bound socket that is not listening makes the kernel refuse.
             close(listener->fd);
-            listener->fd = bound_socket(client.port());
+            listener->fd = bound_socket(listener->address, client.port());
             listener->listening = false;
         }
         if (client.drop_requested_) {

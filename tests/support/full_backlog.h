@@ -1,5 +1,8 @@
 // A loopback port whose listen backlog is full: a connect to it hangs until
 // the kernel gives up (minutes), as with a host that drops packets.
+//
+//   FullBacklogPort first;                              // 127.0.0.1, ephemeral port
+//   FullBacklogPort second("127.0.0.2", first.port());  // the same port elsewhere
 #pragma once
 
 #include <arpa/inet.h>
@@ -7,23 +10,27 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "rpc/gui_rpc_client.h"
 
 class FullBacklogPort {
   public:
-    FullBacklogPort() {
+    // On address (any 127.0.0.x) and port; port 0: an ephemeral one.
+    explicit FullBacklogPort(const std::string& address = "127.0.0.1", int port = 0) {
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(uint16_t(port));
         socklen_t length = sizeof addr;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), length) != 0 ||
+        if (inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1 ||
+            bind(listener_, reinterpret_cast<sockaddr*>(&addr), length) != 0 ||
             listen(listener_, 0) != 0 ||
             getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
             return;
         port_ = ntohs(addr.sin_port);
         // The one connection the backlog holds.
-        if (filler_.init("127.0.0.1", port_) != 0)
+        if (filler_.init(address.c_str(), port_) != 0)
             port_ = 0;
     }
     ~FullBacklogPort() { close(listener_); }

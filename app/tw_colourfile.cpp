@@ -1,0 +1,52 @@
+#include "app/tw_colourfile.h"
+
+#include <wx/convauto.h>
+#include <wx/fileconf.h>
+
+namespace {
+
+constexpr const char* kNoNewWorkKey = "/Colours/nonewwork";
+
+// A configuration object over the colour file alone: no global file.
+wxFileConfig OpenColourFile(const wxString& path) {
+    return wxFileConfig("tarnwick", "Orvane", path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE,
+                        wxConvAuto());
+}
+
+wxString CpuKey(int category) {
+    return wxString::Format("/Colours/cpu_%d", category);
+}
+
+wxString GpuKey(int category) {
+    return wxString::Format("/Colours/gpu_%d", category);
+}
+
+void ReadColour(const wxFileConfig& file, const wxString& key, wxColour& colour) {
+    const wxString text = file.Read(key, wxEmptyString);
+    wxColour parsed;
+    if (!text.empty() && parsed.Set(text)) {
+        colour = parsed;
+    }
+}
+
+}  // namespace
+
+bool TwExportColours(const wxString& path, const TwSettings& settings) {
+    wxFileConfig file = OpenColourFile(path);
+    for (int i = 0; i < TwSettings::kCategories; ++i) {
+        file.Write(CpuKey(i), settings.cpu_colours[i].GetAsString(wxC2S_HTML_SYNTAX));
+        file.Write(GpuKey(i), settings.gpu_colours[i].GetAsString(wxC2S_HTML_SYNTAX));
+    }
+    file.Write(kNoNewWorkKey, settings.colour_nonewwork.GetAsString(wxC2S_HTML_SYNTAX));
+    file.DisableAutoSave();  // one try: the destructor would write (and fail) again
+    return file.Flush();
+}
+
+void TwImportColours(const wxString& path, TwSettings& settings) {
+    const wxFileConfig file = OpenColourFile(path);
+    for (int i = 0; i < TwSettings::kCategories; ++i) {
+        ReadColour(file, CpuKey(i), settings.cpu_colours[i]);
+        ReadColour(file, GpuKey(i), settings.gpu_colours[i]);
+    }
+    ReadColour(file, kNoNewWorkKey, settings.colour_nonewwork);
+}
