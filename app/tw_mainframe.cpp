@@ -28,6 +28,8 @@ constexpr int kSidebarWidth = 200;
 constexpr int kComputerPaneWidth = 220;
 constexpr int kRulesTimerId = 6199;
 constexpr int kRulesIntervalMs = 30000;
+constexpr int kHistoryTimerId = 6200;
+constexpr int kHistoryIntervalMs = 3600000;
 
 }  // namespace
 
@@ -178,11 +180,14 @@ void MainFrame::BindEvents() {
         rebuild_pending = false;
         Rebuild();
     });
-    // Bound after the any-id handler above, so it alone gets its id.
+    // Bound after the any-id handler above, so each alone gets its id.
     rules_timer.SetOwner(this, kRulesTimerId);
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent&) { RunRules(); }, kRulesTimerId);
     rules_timer.Start(kRulesIntervalMs);
+    history_timer.SetOwner(this, kHistoryTimerId);
+    Bind(wxEVT_TIMER, &MainFrame::OnHistoryTimer, this, kHistoryTimerId);
+    history_timer.Start(kHistoryIntervalMs);
     Bind(wxEVT_ICONIZE, &MainFrame::OnIconize, this);
     notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MainFrame::OnPageChanged, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);

@@ -89,8 +89,11 @@ class MainFrame : public wxFrame {
 
     // Fills the visible page from the snapshots (tw_rebuild.cpp).
     void Rebuild();
-    // Opens the history store (tw_rebuild.cpp until it has its own home).
+
+    // History store upkeep (tw_historyupkeep.cpp): opening it at start-up
+    // and the hourly move of old rows to the long-term table.
     void OpenHistory();
+    void OnHistoryTimer(wxTimerEvent& event);
 
     // Computers tree and project side bar (tw_computertree.cpp).
     void RebuildTree();
@@ -177,7 +180,7 @@ class MainFrame : public wxFrame {
     LogView* rules_log_view = nullptr;
     TwRuleEngine rule_engine;
     wxTimer rules_timer;    // id 6199, runs the rules every 30 s
-    wxTimer history_timer;  // id 6200, the hourly long-term move once it exists
+    wxTimer history_timer;  // id 6200, the hourly long-term move
     std::map<wxString, bool> ever_connected;
     wxString history_query_key;
     wxString history_selection_key;

@@ -183,12 +183,3 @@ void MainFrame::FeedHistoryPage(int page, double now) {
     TwNameHistoryProjects(rows, project_by_host, project_chosen ? selected_project : wxString());
     (long_term ? longterm_view : history_view)->SetRows(rows);
 }
-
-void MainFrame::OpenHistory() {
-    const wxString path = TwHistoryPath();
-    if (!history.Open(path)) {
-        SetStatusText("history: cannot open " + path, 1);
-        return;
-    }
-    retention_days = gSettings.retention_days;
-}

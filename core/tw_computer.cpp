@@ -42,6 +42,10 @@ void WriteEntry(wxFileConfig& config, size_t index, const TwComputer& computer) 
 
 }  // namespace
 
+bool TwIsLocalHost(const wxString& host) {
+    return host == wxS("127.0.0.1") || host.Lower().Contains(wxS("localhost"));
+}
+
 std::vector<TwComputer> TwLoadComputers() {
     TwConfigPtr config = TwOpenConfig();
     const long count = config->ReadLong(kCountKey, 0);

@@ -16,6 +16,11 @@ struct TwComputer {
     bool enabled = true;
 };
 
+// A client on this machine, whose data directory holds the password file
+// and the job logs: host "127.0.0.1", or one containing "localhost" in any
+// letter case.
+bool TwIsLocalHost(const wxString& host);
+
 // The stored computer list ("/Computers"), never empty: with nothing stored
 // it is the built-in "localhost" at 127.0.0.1. Entries without a host are
 // skipped, and a port outside 1..65535 reads as the default.

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <mutex>
+
 #include <wx/convauto.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
@@ -34,6 +36,17 @@ void CopyIfMissing(const wxString& legacy, const wxString& current) {
     }
 }
 
+// Pollers read the data directory on their own threads.
+std::mutex& DataDirMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+wxString& DataDirOverride() {
+    static wxString dir;
+    return dir;
+}
+
 }  // namespace
 
 wxString TwConfigPath() {
@@ -45,7 +58,14 @@ wxString TwHistoryPath() {
 }
 
 wxString TwBoincDataDir() {
-    return wxString("/var/lib/boinc-client", wxConvLibc);
+    std::lock_guard lock(DataDirMutex());
+    return DataDirOverride().empty() ? wxString("/var/lib/boinc-client", wxConvLibc)
+                                     : DataDirOverride();
+}
+
+void TwSetBoincDataDir(const wxString& dir) {
+    std::lock_guard lock(DataDirMutex());
+    DataDirOverride() = dir;
 }
 
 void TwFlushConfig(wxFileConfig& config) {

@@ -17,8 +17,12 @@ wxString TwConfigPath();
 // Home directory + "/.config/tarnwick-history.db"; creates the folder when missing.
 wxString TwHistoryPath();
 
-// The local BOINC client's data directory (a constant; safe on any thread).
+// The local BOINC client's data directory, "/var/lib/boinc-client" (safe on
+// any thread).
 wxString TwBoincDataDir();
+// Tests only: points TwBoincDataDir at `dir`, so no test reads a real
+// client's files; an empty text restores the real directory.
+void TwSetBoincDataDir(const wxString& dir);
 
 // Writes what the object still holds and leaves the file readable and
 // writable by its owner only: it holds GUI RPC passwords in clear text.

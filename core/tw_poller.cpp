@@ -16,10 +16,6 @@ constexpr int kBackOffSteps = 50;  // 5 seconds after a failed connect
 // not connected instead of keeping its old rows.
 constexpr int kFailuresBeforeBackOff = 2;
 
-bool isLocalHost(const wxString& host) {
-    return host == wxS("127.0.0.1") || host.Lower().Contains(wxS("localhost"));
-}
-
 }  // namespace
 
 TwPoller::~TwPoller() {
@@ -54,7 +50,7 @@ void TwPoller::Post(Job job) {
 std::string TwPoller::Password() const {
     if (!computer.password.empty())
         return TwToClient(computer.password);
-    if (isLocalHost(computer.host))
+    if (TwIsLocalHost(computer.host))
         return TwReadPasswordFile(TwBoincDataDir() + wxS("/gui_rpc_auth.cfg"));
     return {};
 }

@@ -1,8 +1,15 @@
 #include "history/tw_history.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <set>
 #include <string>
 
 namespace {
@@ -51,6 +58,17 @@ class Statement {
         sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(utf8.length()),
                           SQLITE_TRANSIENT);
     }
+    // The same through `utf8`, which must stay as it is until the statement
+    // has run: no allocation once it has grown, and SQLite makes no copy.
+    void BindText(int index, const wxString& text, std::string& utf8) {
+        utf8.resize(std::max(utf8.size(), text.length() * 4));  // a character is 4 bytes at most
+        std::size_t bytes =
+            wxConvUTF8.FromWChar(utf8.data(), utf8.size(), text.wc_str(), text.length());
+        if (bytes == wxCONV_FAILED) {
+            bytes = 0;  // as the copying form binds a text that cannot be encoded
+        }
+        sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(bytes), SQLITE_STATIC);
+    }
 
     wxString ColumnText(int column) const {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
@@ -78,34 +96,64 @@ bool Run(Statement& statement) {
     return sqlite3_step(*statement) == SQLITE_DONE;
 }
 
-// "?" once per name, or nothing when the list is empty. One name uses the
-// (computer, completed_at) index, which yields its rows newest first. For
-// several names SQLite would gather every row of those computers from that
-// index and sort them all (seconds on a million rows); the "+" keeps it on
-// the completed_at index instead, which it reads newest first up to the limit.
-std::string ComputerFilter(size_t names) {
-    if (names == 0) {
-        return std::string();
+// The page cache of one bulk delete. Deleting most of a million rows visits
+// the (computer, name) index in no useful order: with SQLite's default cache
+// of about 2 MB nearly every visit rereads a page, and a shortened retention
+// took 23 s instead of 4.
+constexpr int kBulkCacheKiB = 64 * 1024;
+
+// Raises the page cache for its scope; at its end the cache shrinks back to
+// its old size, and hands the memory back.
+class BulkCache {
+  public:
+    explicit BulkCache(sqlite3* db) : db(db) {
+        Statement size(db, "PRAGMA cache_size;");
+        if (size.Prepared() && sqlite3_step(*size) == SQLITE_ROW) {
+            previous = sqlite3_column_int(*size, 0);
+            Resize(-kBulkCacheKiB);
+        }
     }
-    std::string filter = names == 1 ? " WHERE computer IN (?" : " WHERE +computer IN (?";
-    for (size_t i = 1; i < names; ++i) {
-        filter += ",?";
+    ~BulkCache() {
+        if (previous) {
+            Resize(*previous);
+        }
     }
-    return filter + ")";
+    BulkCache(const BulkCache&) = delete;
+    BulkCache& operator=(const BulkCache&) = delete;
+
+  private:
+    void Resize(int size) { Exec(db, ("PRAGMA cache_size=" + std::to_string(size) + ";").c_str()); }
+
+    sqlite3* db;
+    std::optional<int> previous;  // the size to go back to, once raised
+};
+
+// One table's rows newest first, at most the limit (the last parameter): of
+// the computer named by parameter 1 when `one_computer`, else of all. One
+// computer's rows come in order from the (computer, completed_at) index, all
+// rows from the completed_at index.
+std::string NewestFirst(const char* table, bool one_computer) {
+    return std::string("SELECT ") + kColumns + " FROM " + table +
+           (one_computer ? " WHERE computer=?1 ORDER BY completed_at DESC LIMIT ?2;"
+                         : " ORDER BY completed_at DESC LIMIT ?1;");
 }
 
-TwHistoryRow ReadRow(const Statement& statement) {
-    TwHistoryRow row;
-    row.computer = statement.ColumnText(0);
-    row.name = statement.ColumnText(1);
-    row.project = statement.ColumnText(2);
-    row.application = statement.ColumnText(3);
+// Into a row built in place: wxString has no move, so a row returned by
+// value would copy every text again.
+void ReadRow(const Statement& statement, TwHistoryRow& row) {
+    const auto text = [&](int column, wxString& field) {
+        wxString value = statement.ColumnText(column);
+        field.swap(value);
+    };
+    text(0, row.computer);
+    text(1, row.name);
+    text(2, row.project);
+    text(3, row.application);
     row.elapsed = sqlite3_column_double(*statement, 4);
     row.cpu_time = sqlite3_column_double(*statement, 5);
     row.completed_at = sqlite3_column_double(*statement, 6);
     row.exit_status = sqlite3_column_int(*statement, 7);
-    row.status = statement.ColumnText(8);
-    return row;
+    text(8, row.status);
 }
 
 // Writes the rows inside the caller's transaction. A row that breaks a
@@ -118,16 +166,17 @@ bool InsertRows(sqlite3* db, const std::vector<TwHistoryRow>& rows) {
     if (!insert.Prepared()) {
         return false;
     }
+    std::string computer, name, project, application, status;
     for (const TwHistoryRow& row : rows) {
-        insert.BindText(1, row.computer);
-        insert.BindText(2, row.name);
-        insert.BindText(3, row.project);
-        insert.BindText(4, row.application);
+        insert.BindText(1, row.computer, computer);
+        insert.BindText(2, row.name, name);
+        insert.BindText(3, row.project, project);
+        insert.BindText(4, row.application, application);
         sqlite3_bind_double(*insert, 5, row.elapsed);
         sqlite3_bind_double(*insert, 6, row.cpu_time);
         sqlite3_bind_double(*insert, 7, row.completed_at);
         sqlite3_bind_int(*insert, 8, row.exit_status);
-        insert.BindText(9, row.status);
+        insert.BindText(9, row.status, status);
         const int result = sqlite3_step(*insert);
         sqlite3_reset(*insert);
         if (result != SQLITE_DONE && (result & 0xff) != SQLITE_CONSTRAINT) {
@@ -135,6 +184,66 @@ bool InsertRows(sqlite3* db, const std::vector<TwHistoryRow>& rows) {
         }
     }
     return true;
+}
+
+using Statements = std::vector<std::unique_ptr<Statement>>;
+
+// Rows made room for at once: the pages ask for 5,000 or 50,000.
+constexpr int kReserveAtMost = 100'000;
+
+// The rows of statements that each yield rows newest first, merged newest
+// first: at most `limit` (none below 0), each statement stepped only as far
+// as its rows are taken. An error in any statement ends the rows there.
+std::vector<TwHistoryRow> Merged(const Statements& cursors, int limit) {
+    std::vector<TwHistoryRow> rows;
+    // Growing the vector would copy every text of the rows read so far.
+    rows.reserve(static_cast<std::size_t>(std::clamp(limit, 0, kReserveAtMost)));
+    // The cursors standing on a row, by that row's completion time, newest
+    // on top.
+    std::priority_queue<std::pair<double, std::size_t>> standing;
+    const auto advance = [&](std::size_t i) {
+        const int result = sqlite3_step(**cursors[i]);
+        if (result == SQLITE_ROW) {
+            standing.emplace(sqlite3_column_double(**cursors[i], 6), i);
+        }
+        return result == SQLITE_ROW || result == SQLITE_DONE;
+    };
+    for (std::size_t i = 0; i < cursors.size(); ++i) {
+        if (!advance(i)) {
+            return rows;
+        }
+    }
+    while (!standing.empty() && (limit < 0 || rows.size() < static_cast<std::size_t>(limit))) {
+        const std::size_t newest = standing.top().second;
+        standing.pop();
+        ReadRow(*cursors[newest], rows.emplace_back());
+        if (!advance(newest)) {
+            break;
+        }
+    }
+    return rows;
+}
+
+// Removes a database file and the journals SQLite may have left beside it:
+// a stale journal next to a new file would be played back into it.
+void RemoveDatabaseFile(const std::string& path) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        ::unlink((path + suffix).c_str());
+    }
+}
+
+// SQLite's online backup of `from` into the fresh database file `to`: a
+// consistent copy of the committed rows, wherever they stand.
+bool CopyDatabase(sqlite3* from, const std::string& to) {
+    sqlite3* copy = nullptr;
+    bool copied = false;
+    if (sqlite3_open(to.c_str(), &copy) == SQLITE_OK) {
+        if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", from, "main")) {
+            copied = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+        }
+    }
+    return sqlite3_close(copy) == SQLITE_OK && copied;
 }
 
 }  // namespace
@@ -192,40 +301,43 @@ bool TwHistory::Insert(const std::vector<TwHistoryRow>& rows) {
     return false;
 }
 
+// One statement per table and computer, merged: a single statement for a
+// group would either sort every row of its computers or scan the tables for
+// theirs, which for a few of many computers reads nearly every row.
 std::vector<TwHistoryRow> TwHistory::Query(const std::vector<wxString>& computers, int limit,
                                            bool long_term) const {
-    std::vector<TwHistoryRow> rows;
     if (db == nullptr) {
-        return rows;
+        return {};
     }
-    const std::string filter = ComputerFilter(computers.size());
-    const std::string select = std::string("SELECT ") + kColumns;
-    std::string sql = select + " FROM history" + filter;
+    const std::set<wxString> distinct(computers.begin(), computers.end());
+    std::vector<const char*> tables{"history"};
     if (long_term) {
-        sql = select + " FROM longterm" + filter + " UNION ALL " + sql;
+        tables.push_back("longterm");
     }
-    sql += " ORDER BY completed_at DESC LIMIT ?;";
-    Statement query(db, sql);
-    if (!query.Prepared()) {
-        return rows;
-    }
-    int parameter = 1;
-    for (int copy = 0; copy < (long_term ? 2 : 1); ++copy) {
-        for (const wxString& computer : computers) {
-            query.BindText(parameter++, computer);
+    Statements queries;
+    for (const char* table : tables) {
+        if (distinct.empty()) {
+            queries.push_back(std::make_unique<Statement>(db, NewestFirst(table, false)));
+        }
+        for (const wxString& computer : distinct) {
+            queries.push_back(std::make_unique<Statement>(db, NewestFirst(table, true)));
+            queries.back()->BindText(1, computer);
         }
     }
-    sqlite3_bind_int(*query, parameter, limit);
-    while (sqlite3_step(*query) == SQLITE_ROW) {
-        rows.push_back(ReadRow(query));
+    for (const auto& query : queries) {
+        if (!query->Prepared()) {
+            return {};
+        }
+        sqlite3_bind_int(**query, sqlite3_bind_parameter_count(**query), limit);
     }
-    return rows;
+    return Merged(queries, limit);
 }
 
 int TwHistory::Prune(int days) {
     if (days <= 0 || db == nullptr) {
         return 0;
     }
+    const BulkCache cache(db);
     Statement remove(db, "DELETE FROM history WHERE completed_at < ?;");
     if (!remove.Prepared()) {
         return 0;
@@ -239,6 +351,7 @@ int TwHistory::MoveToLongTerm(int days) {
         return 0;
     }
     const double cut_off = CutOff(clock(), days);
+    const BulkCache cache(db);
     Statement copy(db, std::string("INSERT OR IGNORE INTO longterm SELECT ") + kColumns +
                            " FROM history WHERE completed_at < ?;");
     if (!copy.Prepared()) {
@@ -255,6 +368,20 @@ int TwHistory::MoveToLongTerm(int days) {
         Run(remove);
     }
     return copied;
+}
+
+bool TwHistory::Backup(const wxString& target) const {
+    if (db == nullptr) {
+        return false;
+    }
+    const std::string path = target.utf8_string();
+    const std::string temporary = path + ".tmp";
+    RemoveDatabaseFile(temporary);  // left by a copy that was cut short
+    if (CopyDatabase(db, temporary) && std::rename(temporary.c_str(), path.c_str()) == 0) {
+        return true;
+    }
+    RemoveDatabaseFile(temporary);
+    return false;
 }
 
 long long TwHistory::Count() const {

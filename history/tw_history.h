@@ -33,8 +33,9 @@ class TwHistory {
     // offer them again, which stores each at most once.
     bool Insert(const std::vector<TwHistoryRow>& rows);
 
-    // Rows of the named computers (all when empty), newest completed first, at
-    // most limit; with long_term the rows of both tables, else "history" only.
+    // Rows of the named computers (all when empty; a name given twice counts
+    // once), newest completed first, at most limit (below 0: no limit); with
+    // long_term the rows of both tables, else "history" only.
     std::vector<TwHistoryRow> Query(const std::vector<wxString>& computers, int limit,
                                     bool long_term) const;
 
@@ -45,6 +46,12 @@ class TwHistory {
     // Moves "history" rows completed before now minus days into "longterm";
     // days <= 0 moves none. Returns the number of rows newly copied.
     int MoveToLongTerm(int days);
+
+    // Copies the database, rows still in its write-ahead log included, to
+    // `target` through target + ".tmp", which replaces `target` only once the
+    // copy is complete. False when there is nothing open or the copy failed:
+    // then `target` stays as it was and no temporary file is left.
+    bool Backup(const wxString& target) const;
 
     // Rows in both tables together.
     long long Count() const;

@@ -15,6 +15,7 @@
 #include "app/tw_knownprojects.h"
 #include "app/tw_mainframe.h"
 #include "core/tw_computer.h"
+#include "core/tw_config.h"
 #include "core/tw_settings.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/tree_search.h"
@@ -27,6 +28,9 @@ class FrameTest : public ::testing::Test {
             GTEST_SKIP() << "no display";
         }
         gSettings = TwSettings();
+        // No test reads a real client's files: the frame seeds its history
+        // from the local job logs, local pollers read the password file.
+        TwSetBoincDataDir(BoincDataDir());
         // No test window asks a real client for its projects.
         gKnownProjectsLoader = [](const std::vector<TwComputer>&) {
             return std::vector<TwProjectChoice>();
@@ -38,6 +42,7 @@ class FrameTest : public ::testing::Test {
             Settle();
         }
         gSettings = saved;
+        TwSetBoincDataDir(wxString());
         gKnownProjectsLoader = saved_loader;
     }
 
@@ -78,6 +83,10 @@ class FrameTest : public ::testing::Test {
     wxTreeItemId TreeItem(const wxString& text, wxTreeItemId parent = {}) {
         return TwFindTreeItem(*frame->computer_tree, text, parent);
     }
+
+    // Where the frame looks for the local client's files: in the temporary
+    // home, missing until a test creates it.
+    wxString BoincDataDir() const { return wxString((home.Path() / "boinc-client").string()); }
 
     static void Settle(int rounds = 5) {
         for (int i = 0; i < rounds; ++i) {

@@ -13,6 +13,7 @@
 #include "app/tw_statjoin.h"
 #include "app/tw_tasksample.h"
 #include "app/tw_urlhost.h"
+#include "tests/support/computers.h"
 
 namespace {
 
@@ -34,14 +35,6 @@ TwProjectRow Project(const wxString& computer, const wxString& project, const wx
     row.cpu_tasks = cpu_tasks;
     row.gpu_tasks = gpu_tasks;
     return row;
-}
-
-TwComputer Computer(const wxString& name, const wxString& host, bool enabled = true) {
-    TwComputer computer;
-    computer.name = name;
-    computer.host = host;
-    computer.enabled = enabled;
-    return computer;
 }
 
 std::shared_ptr<TwSnapshot> Snapshot(const wxString& computer, bool connected) {
@@ -288,22 +281,26 @@ TEST(FrameStatus, LocalClientItems) {
         std::vector<std::pair<const char*, bool>> snapshots;  // name, connected
         bool start, stop;
     } cases[] = {
-        {"no local computer", {Computer("far", "far.example")}, {{"far", true}}, false, false},
-        {"local, no snapshot yet", {Computer("me", "localhost")}, {}, true, false},
-        {"local, not connected", {Computer("me", "127.0.0.1")}, {{"me", false}}, true, false},
-        {"local and connected", {Computer("me", "localhost")}, {{"me", true}}, false, true},
+        {"no local computer",
+         {TwTestComputer("far", "far.example")},
+         {{"far", true}},
+         false,
+         false},
+        {"local, no snapshot yet", {TwTestComputer("me", "localhost")}, {}, true, false},
+        {"local, not connected", {TwTestComputer("me", "127.0.0.1")}, {{"me", false}}, true, false},
+        {"local and connected", {TwTestComputer("me", "localhost")}, {{"me", true}}, false, true},
         {"one of two local ones connected",
-         {Computer("a", "localhost"), Computer("b", "127.0.0.1")},
+         {TwTestComputer("a", "localhost"), TwTestComputer("b", "127.0.0.1")},
          {{"b", true}},
          false,
          true},
         {"hosts that only look local",
-         {Computer("x", "LOCALHOST"), Computer("y", "127.0.0.2")},
+         {TwTestComputer("x", "LOCALHOST"), TwTestComputer("y", "127.0.0.2")},
          {},
          false,
          false},
         {"a disabled local computer counts",
-         {Computer("off", "localhost", false)},
+         {TwTestComputer("off", "localhost", false)},
          {},
          true,
          false},

@@ -49,14 +49,22 @@ class RawConnection {
         return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     long long Number(const std::string& sql) {
+        const std::vector<std::string> column = Texts(sql);
+        return column.empty() ? -1 : std::stoll(column[0]);
+    }
+    // The first column of every row, as text ("" for NULL); empty when the
+    // statement fails.
+    std::vector<std::string> Texts(const std::string& sql) {
+        std::vector<std::string> column;
         sqlite3_stmt* stmt = nullptr;
-        long long value = -1;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW) {
-            value = sqlite3_column_int64(stmt, 0);
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                column.emplace_back(text == nullptr ? "" : text);
+            }
         }
         sqlite3_finalize(stmt);
-        return value;
+        return column;
     }
 
     sqlite3* db = nullptr;

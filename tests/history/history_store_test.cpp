@@ -74,6 +74,9 @@ TEST_F(HistoryTest, QueryFiltersByComputersOrdersNewestFirstAndLimits) {
         {{"nobody"}, 100, {}},
         {{"Alpha"}, 100, {}},  // names compare exactly
         {{}, 0, {}},
+        {{}, -1, {"b2", "a2", "g1", "b1", "a1"}},  // below 0: no limit
+        {{"gamma", "alpha"}, -1, {"a2", "g1", "a1"}},
+        {{"alpha", "beta", "alpha"}, 100, {"b2", "a2", "b1", "a1"}},  // a name twice, rows once
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Names(store.Query(c.computers, c.limit, false)), c.expected)

@@ -1,0 +1,94 @@
+// The main window's history upkeep: opening the store at start-up, and the
+// hourly move of old rows to the long-term table.
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <wx/statusbr.h>
+
+#include "core/tw_config.h"
+#include "tests/app/frame_fixture.h"
+#include "views/tw_logview.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using HistoryUpkeepTest = FrameTest;
+
+std::vector<wxString> Events(const MainFrame& main) {
+    std::vector<wxString> events;
+    for (const auto& entry : main.log_view->Entries()) {
+        events.push_back(entry[1] + "|" + entry[2]);  // computer, event
+    }
+    return events;
+}
+
+TwHistoryRow Row(const wxString& name, double completed_at) {
+    TwHistoryRow row;
+    row.computer = "local";
+    row.name = name;
+    row.completed_at = completed_at;
+    return row;
+}
+
+TEST_F(HistoryUpkeepTest, StartUpCopiesSeedsFromTheDataDirectoryAndTakesTheRetention) {
+    gSettings.history_backup = true;
+    gSettings.retention_days = 30;
+    fs::create_directories(BoincDataDir().ToStdString());
+    std::ofstream(fs::path(BoincDataDir().ToStdString()) / "job_log_p.txt")
+        << static_cast<long>(std::time(nullptr)) - 86400 << " nm seeded et 10\n";
+    MainFrame& main = Open({Computer("local", "", false)});
+
+    EXPECT_EQ(main.retention_days, 30);
+    EXPECT_THAT(Events(main),
+                ::testing::ElementsAre("|history: backed up to " + TwHistoryPath() + ".bak"));
+    const auto rows = main.history.Query({}, 10, false);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].computer, "local");
+    EXPECT_EQ(rows[0].name, "seeded");
+    EXPECT_EQ(main.GetStatusBar()->GetStatusText(1), "");
+}
+
+TEST_F(HistoryUpkeepTest, StoreThatCannotOpenIsNamedInTheStatusBar) {
+    gSettings.retention_days = 30;
+    fs::create_directories(TwHistoryPath().ToStdString() + "/not-a-file");
+    MainFrame& main = Open({Computer("local", "", false)});
+    EXPECT_EQ(main.GetStatusBar()->GetStatusText(1), "history: cannot open " + TwHistoryPath());
+    EXPECT_EQ(main.retention_days, 7);
+    EXPECT_TRUE(Events(main).empty());
+}
+
+TEST_F(HistoryUpkeepTest, HourlyTimerMovesDueRowsLogsAndAsksForANewQueryWithoutRebuilding) {
+    MainFrame& main = Open({Computer("local", "", false)});
+    EXPECT_EQ(main.history_timer.GetId(), 6200);
+    EXPECT_TRUE(main.history_timer.IsRunning());
+    EXPECT_EQ(main.history_timer.GetInterval(), 3600000);
+
+    const double now = static_cast<double>(std::time(nullptr));
+    ASSERT_TRUE(main.history.Insert({Row("old", now - 40 * 86400), Row("new", now - 86400)}));
+    main.history_query_key = "key";
+
+    main.history_timer.Notify();  // the move is off
+    EXPECT_TRUE(Events(main).empty());
+    EXPECT_EQ(main.history_query_key, "key");
+
+    gSettings.long_term_after = 30;
+    main.history_timer.Notify();
+    EXPECT_THAT(Events(main), ::testing::ElementsAre("|history: moved 1 row(s) to long term"));
+    EXPECT_EQ(main.history_query_key, "");
+    EXPECT_EQ(main.history.Query({}, 10, false).size(), 1u);
+    EXPECT_EQ(main.history.Count(), 2);  // moved, never pruned
+
+    main.history_query_key = "key";
+    main.history_timer.Notify();  // nothing due any more
+    EXPECT_EQ(Events(main).size(), 1u);
+    EXPECT_EQ(main.history_query_key, "key");
+
+    // The rebuild timer's handler never ran.
+    EXPECT_FALSE(main.rebuild_pending);
+    EXPECT_EQ(main.GetStatusBar()->GetStatusText(0), "Connecting...");
+}
+
+}  // namespace
