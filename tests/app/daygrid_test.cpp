@@ -60,18 +60,35 @@ class DayGridTest : public ::testing::Test {
             wxYield();
     }
 
+    // The X server delivers simulated input on its own clock, so every step
+    // waits until the grid has seen what it changes; otherwise a release
+    // could overtake the last move.
+
     // Moves the pointer to a point of the grid's coordinates.
     void MoveTo(const wxPoint& pt) {
         mouse.MouseMove(grid->ClientToScreen(pt));
+        int day, hour;
+        if (grid->drag_day != -1 && grid->HitTest(pt, day, hour)) {
+            EXPECT_TRUE(TwPumpUntil([&] { return grid->drag_hour == hour; }, kEventWait));
+        }
         Settle();
     }
     void Press(const wxPoint& pt, int button = wxMOUSE_BTN_LEFT) {
         MoveTo(pt);
         mouse.MouseDown(button);
+        int day, hour;
+        if (grid->HitTest(pt, day, hour)) {
+            EXPECT_TRUE(TwPumpUntil(
+                [&] { return button == wxMOUSE_BTN_LEFT ? grid->drag_day == day : grid->touched; },
+                kEventWait));
+        }
         Settle();
     }
     void Release(int button = wxMOUSE_BTN_LEFT) {
         mouse.MouseUp(button);
+        if (grid != nullptr && button == wxMOUSE_BTN_LEFT && grid->drag_day != -1) {
+            EXPECT_TRUE(TwPumpUntil([&] { return grid->drag_day == -1; }, kEventWait));
+        }
         Settle();
     }
     // A press on one cell, moves across the cells between, a release.
@@ -83,6 +100,7 @@ class DayGridTest : public ::testing::Test {
         Release();
     }
 
+    static constexpr std::chrono::seconds kEventWait{5};
     wxUIActionSimulator mouse;
     wxAssertHandler_t previous_handler = nullptr;
     wxFrame* frame = nullptr;
@@ -211,6 +229,7 @@ TEST_F(DayGridTest, DestroyedMidDragItLeavesNoCapture) {
     Press(CellMiddle(1, 4));
     ASSERT_TRUE(g.HasCapture());
     g.Destroy();
+    grid = nullptr;
     Settle();
     EXPECT_EQ(wxWindow::GetCapture(), nullptr);
     Release();

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include <wx/app.h>
@@ -97,15 +96,7 @@ class FrameTest : public ::testing::Test {
     // Runs the event loop until `done` holds; false once `limit` has passed.
     static bool PumpUntil(const std::function<bool()>& done,
                           std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            Settle(1);
-        }
-        return true;
+        return TwPumpUntil(done, limit);
     }
 
     TwTempHome home;

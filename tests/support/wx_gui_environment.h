@@ -1,6 +1,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -39,4 +44,20 @@ inline TwWxGuiEnvironment* const twWxGuiEnvironment =
 
 inline bool TwWxGuiReady() {
     return twWxGuiEnvironment->Ready();
+}
+
+// Runs the event loop until `done` holds; false once `limit` has passed.
+// Events from other threads and from the X server arrive on their own
+// clock, so tests wait for what they expect instead of a fixed time.
+inline bool TwPumpUntil(const std::function<bool()>& done,
+                        std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        wxYield();
+    }
+    return true;
 }
