@@ -7,9 +7,16 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
-// False, with a note on standard error, when there is no display.
+#include "core/tw_config.h"
+
+// False, with a note on standard error, when there is no display. Call it
+// with HOME pointing at the benchmark's own temporary home: the local
+// client's data folder is taken from there, so no benchmark imports a real
+// client's job logs or reads its password.
 inline bool TwBenchStartWindows(char** argv) {
+    TwSetBoincDataDir(wxGetHomeDir() + "/boinc-client");
     wxApp::SetInstance(new wxApp);
     int argc = 1;
     if (!wxEntryStart(argc, argv)) {
