@@ -3,6 +3,7 @@
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 
+#include "app/tw_commandjobs.h"
 #include "app/tw_mainframe.h"
 #include "core/tw_settings.h"
 #include "graphs/tw_graphpanel.h"
@@ -99,7 +100,8 @@ constexpr int kAccountManagerId = 6009;
 constexpr int kBoincPrefsId = 6010;
 constexpr int kProxySettingsId = 6018;
 constexpr int kEditCcConfigId = 6024;
-constexpr int kFirstModeId = 6031;
+// The mode submenus' ids, bound as one range.
+constexpr int kFirstModeId = kTwModeNetworkId;
 constexpr int kLastModeId = 6040;
 constexpr int kSettingsId = 6003;
 constexpr int kColoursAndFontsId = 6017;  // the same settings dialog
@@ -209,9 +211,9 @@ wxMenu* ExtraMenu(MainFrame& frame) {
     Disabled(menu, 6025, "Edit config file (app_config.xml)");
     menu->Append(kReadConfigId, "Read config files (cc/app_config.xml)");
     menu->AppendSeparator();
-    menu->AppendSubMenu(frame.ModeMenu(6031), "Allow network communication");
-    menu->AppendSubMenu(frame.ModeMenu(6034), "Allow to run");
-    menu->AppendSubMenu(frame.ModeMenu(6037), "Allow to run GPU");
+    menu->AppendSubMenu(frame.ModeMenu(kTwModeNetworkId), "Allow network communication");
+    menu->AppendSubMenu(frame.ModeMenu(kTwModeRunId), "Allow to run");
+    menu->AppendSubMenu(frame.ModeMenu(kTwModeGpuId), "Allow to run GPU");
     return menu;
 }
 
