@@ -23,7 +23,6 @@
 #include <wx/notebook.h>
 #include <wx/timer.h>
 
-#include "app/tw_knownprojects.h"
 #include "app/tw_mainframe.h"
 #include "app/tw_settingsdlg.h"
 #include "bench/bench_windows.h"
@@ -160,10 +159,6 @@ int main(int argc, char** argv) {
         computers.push_back(computer);
     }
     TwSaveComputers(computers);
-    // The benchmark's clients only: no asking the local client for projects.
-    gKnownProjectsLoader = [](const std::vector<TwComputer>&) {
-        return std::vector<TwProjectChoice>();
-    };
     auto* frame = new MainFrame;
     frame->Show();
 

@@ -9,14 +9,19 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "app/tw_knownprojects.h"
 #include "core/tw_config.h"
 
 // False, with a note on standard error, when there is no display. Call it
 // with HOME pointing at the benchmark's own temporary home: the local
 // client's data folder is taken from there, so no benchmark imports a real
-// client's job logs or reads its password.
+// client's job logs or reads its password. Nor does a main window ask the
+// local client for its projects: the benchmarks time their own clients.
 inline bool TwBenchStartWindows(char** argv) {
     TwSetBoincDataDir(wxGetHomeDir() + "/boinc-client");
+    gKnownProjectsLoader = [](const std::vector<TwComputer>&) {
+        return std::vector<TwProjectChoice>();
+    };
     wxApp::SetInstance(new wxApp);
     int argc = 1;
     if (!wxEntryStart(argc, argv)) {
