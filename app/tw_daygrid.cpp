@@ -49,6 +49,9 @@ TwDayGrid::TwDayGrid(wxWindow* parent, const WEEK_PREFS& week)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &TwDayGrid::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &TwDayGrid::OnLeftDown, this);
+    // The toolkit reports the second press of a quick double click as a
+    // double click only; it is a press like any other.
+    Bind(wxEVT_LEFT_DCLICK, &TwDayGrid::OnLeftDown, this);
     Bind(wxEVT_MOTION, &TwDayGrid::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &TwDayGrid::OnLeftUp, this);
     Bind(wxEVT_RIGHT_DOWN, &TwDayGrid::OnRightDown, this);

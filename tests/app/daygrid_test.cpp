@@ -155,6 +155,17 @@ TEST_F(DayGridTest, ADragStoresTheCellsItCoversOnItsOwnRow) {
     EXPECT_FALSE(g.week.days[6].present);
 }
 
+// GTK reports the second press of a quick double click as a double click
+// alone: a drag begun by it must count like any other.
+TEST_F(DayGridTest, ADragBegunByAQuickSecondPressIsStored) {
+    TwDayGrid& g = Show();
+    Press(CellMiddle(2, 3));
+    Release();
+    Drag(2, 3, 8);
+    EXPECT_EQ(g.week.days[2].start_hour, 3);
+    EXPECT_EQ(g.week.days[2].end_hour, 9);
+}
+
 TEST_F(DayGridTest, ADragKeepsItsRowAndTheLastHourInsideTheCells) {
     TwDayGrid& g = Show();
     // Down to another row mid-drag: only the first row changes.
