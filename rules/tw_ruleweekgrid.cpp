@@ -35,6 +35,7 @@ TwRuleWeekGrid::TwRuleWeekGrid(wxWindow* parent, const std::vector<TwRuleInterva
         }
     }
     Bind(wxEVT_LEFT_DOWN, &TwRuleWeekGrid::OnMouse, this);
+    Bind(wxEVT_LEFT_DCLICK, &TwRuleWeekGrid::OnMouse, this);
     Bind(wxEVT_LEFT_UP, &TwRuleWeekGrid::OnMouse, this);
     Bind(wxEVT_MOTION, &TwRuleWeekGrid::OnMouse, this);
     Bind(wxEVT_PAINT, &TwRuleWeekGrid::OnPaint, this);
@@ -66,7 +67,9 @@ bool TwRuleWeekGrid::HitTest(const wxPoint& pt, int& day, int& hour) const {
 void TwRuleWeekGrid::OnMouse(wxMouseEvent& event) {
     int day = 0;
     int hour = 0;
-    if (event.LeftDown()) {
+    // The toolkit reports the second press of a quick double click as a
+    // double click only; it is a press like any other.
+    if (event.LeftDown() || event.LeftDClick()) {
         if (HitTest(event.GetPosition(), day, hour)) {
             paint_value = !cells[day][hour];
             dragging = true;

@@ -132,6 +132,17 @@ TEST_F(WeekGridTest, MotionPaintsOnlyDuringAStrokeWithTheButtonHeld) {
               (Windows{{At(0, 1), At(0, 2), false}, {At(0, 4), At(0, 5), false}}));
 }
 
+// GTK turns the second press of a quick double click into a double-click
+// event alone; a cell clicked twice quickly must end as it began.
+TEST_F(WeekGridTest, AQuickSecondClickInvertsTheCellAgain) {
+    Grid();
+    Press(3, 7);
+    Release(3, 7);
+    Mouse(wxEVT_LEFT_DCLICK, CellCentre(3, 7), true);
+    Release(3, 7);
+    EXPECT_TRUE(grid->Intervals().empty());
+}
+
 TEST_F(WeekGridTest, DrawsSetAndClearCellsInTheirColours) {
     Grid({{At(2, 5), At(2, 6), false}});
     wxBitmap bitmap(608, 136);
