@@ -224,12 +224,17 @@ std::vector<TwHistoryRow> Merged(const Statements& cursors, int limit) {
     return rows;
 }
 
-// Removes a database file and the journals SQLite may have left beside it:
-// a stale journal next to a new file would be played back into it.
-void RemoveDatabaseFile(const std::string& path) {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+// Removes the journals SQLite may have left beside a database file: a stale
+// journal next to a new file would be played back into it.
+void RemoveJournals(const std::string& path) {
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         ::unlink((path + suffix).c_str());
     }
+}
+
+void RemoveDatabaseFile(const std::string& path) {
+    ::unlink(path.c_str());
+    RemoveJournals(path);
 }
 
 // SQLite's online backup of `from` into the fresh database file `to`: a
@@ -378,6 +383,9 @@ bool TwHistory::Backup(const wxString& target) const {
     const std::string temporary = path + ".tmp";
     RemoveDatabaseFile(temporary);  // left by a copy that was cut short
     if (CopyDatabase(db, temporary) && std::rename(temporary.c_str(), path.c_str()) == 0) {
+        // Those of the older copy, which a program killed while it had that
+        // copy open leaves behind.
+        RemoveJournals(path);
         return true;
     }
     RemoveDatabaseFile(temporary);

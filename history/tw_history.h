@@ -48,9 +48,10 @@ class TwHistory {
     int MoveToLongTerm(int days);
 
     // Copies the database, rows still in its write-ahead log included, to
-    // `target` through target + ".tmp", which replaces `target` only once the
-    // copy is complete. False when there is nothing open or the copy failed:
-    // then `target` stays as it was and no temporary file is left.
+    // `target` through target + ".tmp", which replaces `target` (and any
+    // journal left beside it) only once the copy is complete. False when
+    // there is nothing open or the copy failed: then `target` stays as it
+    // was and no temporary file is left.
     bool Backup(const wxString& target) const;
 
     // Rows in both tables together.

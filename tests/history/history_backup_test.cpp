@@ -44,6 +44,26 @@ TEST_F(HistoryBackupTest, CopyHoldsRowsStillInTheWriteAheadLog) {
     EXPECT_EQ(store.Count(), 4);
 }
 
+TEST_F(HistoryBackupTest, JournalLeftBesideTheOlderCopyIsNotPlayedIntoTheNewOne) {
+    ASSERT_TRUE(store.Insert({MakeRow("c", "t1", 1), MakeRow("c", "t2", 2)}));
+    // The older copy was opened elsewhere and that program was killed: its
+    // write-ahead log stayed beside it.
+    const std::string stale = path + ".stale-wal";
+    {
+        RawConnection older(backup);
+        ASSERT_TRUE(
+            older.Exec("PRAGMA journal_mode=WAL;CREATE TABLE other(x);"
+                       "INSERT INTO other VALUES('stale');"));
+        fs::copy_file(backup + "-wal", stale);
+    }
+    fs::copy_file(stale, backup + "-wal");
+
+    EXPECT_TRUE(store.Backup(wxString(backup)));
+    RawConnection copy(backup);
+    EXPECT_THAT(copy.Texts("PRAGMA integrity_check"), ::testing::ElementsAre("ok"));
+    EXPECT_EQ(copy.Number("SELECT COUNT(*) FROM history"), 2);
+}
+
 TEST_F(HistoryBackupTest, FailedCopyKeepsTheOlderOneAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(store.Insert({MakeRow("c", "t1", 1)}));
     {
