@@ -109,6 +109,52 @@ TEST(RuleEngine, FiltersMatchComputerPartlyProjectExactlyApplicationEitherWay) {
     }
 }
 
+// A pass decides the filters once per distinct text: texts that come back
+// after others must still give each task its own answer.
+TEST(RuleEngine, APassLooksOnlyAtTheTasksThatPassTheFilters) {
+    Pass pass;
+    pass.tasks = {
+        Task("epyc1", "t0", "Rosetta", "1.00 app"),    Task("box", "t1", "Einstein", "2.00 search"),
+        Task("epyc1", "t2", "Einstein", "1.00 app"),   Task("box", "t3", "Rosetta", "2.00 search"),
+        Task("epyc2", "t4", "Rosetta", "2.00 search"), Task("epyc2", "t5", "Einstein", "1.00 app")};
+    const struct {
+        const char* computer;
+        const char* project;
+        const char* application;
+        bool partial;
+        const char* task;    // the task a per-task row fires on; empty: none
+        const char* status;  // the Status firing over the same tasks
+    } cases[] = {
+        {"", "", "", false, "t0", "Status 6 count 2 on box"},
+        {"epyc", "Einstein", "", false, "t2", "Status 6 count 1 on epyc1"},
+        {"box", "Rosetta", "", false, "t3", "Status 6 count 1 on box"},
+        {"", "Rosetta", "2.00 search", false, "t3", "Status 6 count 1 on box"},
+        {"epyc", "", "search", true, "t4", "Status 6 count 1 on epyc2"},
+        {"epyc2", "", "1.00 app", false, "t5", "Status 6 count 1 on epyc2"},
+        {"", "", "search", false, "", ""},
+        {"zz", "", "", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.computer << "|" << c.project << "|" << c.application);
+        TwRule per_task = Rule({{TwRuleElapsed, 4, -1, 0}}, 9);  // holds for every task
+        per_task.computer = c.computer;
+        per_task.project = c.project;
+        per_task.application = c.application;
+        per_task.app_partial = c.partial;
+        per_task.name = "per task";
+        TwRule status = per_task;
+        status.name = "status";
+        status.conditions[0] = {TwRuleStatus, 0, TwCategoryReadyToStart, 0};
+        pass.engine.rules = {per_task, status};
+        std::map<wxString, TwRuleAction> fired;
+        for (const TwRuleAction& action : pass.Run(kMonday9)) {
+            fired[action.name] = action;
+        }
+        EXPECT_EQ(fired["per task"].task, c.task);
+        EXPECT_EQ(fired["status"].text, c.status);
+    }
+}
+
 TEST(RuleEngine, OperatorsCompareTaskValuesWithinOneBillionth) {
     const struct {
         int op;
