@@ -1,8 +1,13 @@
 #include "rules/tw_rules.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <string>
+
+#include "rpc/util.h"
 
 const char* const kTypeNames[kRuleTypeCount] = {"",
                                                 "Elapsed Time",
@@ -137,12 +142,6 @@ wxString TwRuleDescribe(const TwRule& rule) {
 }
 
 // Reading the value texts of the rule editor.
-
-#include <cerrno>
-#include <cstdlib>
-#include <string>
-
-#include "rpc/util.h"
 
 namespace {
 
