@@ -42,7 +42,7 @@ void FillDefaultOrder(wxListBox& list) {
 wxPanel* TwSettingsDlg::BuildColumnPage(wxWindow* parent, size_t index,
                                         const TwSettings& settings) {
     const TwColumnPage& column_page = pages[index];
-    auto* page = new wxPanel(parent);
+    wxPanel* page = TwScrolledPage(parent);
     auto* shown = new wxStaticBoxSizer(wxVERTICAL, page, "Show column");
     wxWindow* inside = shown->GetStaticBox();
     auto* grid = new wxFlexGridSizer(3, 4, 10);
@@ -62,7 +62,7 @@ wxPanel* TwSettingsDlg::BuildColumnPage(wxWindow* parent, size_t index,
     } else if (column_page.key == "history") {
         sizer->Add(BuildHistoryBox(page, settings), 0, wxEXPAND | wxALL, kBorder);
     }
-    page->SetSizer(sizer);
+    TwSetPageSizer(page, sizer);
     return page;
 }
 

@@ -9,7 +9,6 @@
 #include <wx/display.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
-#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -128,16 +127,17 @@ TwSettingsDlg::TwSettingsDlg(wxWindow* parent, const TwSettings& settings,
     SetSizerAndFit(sizer);
     const int room = wxDisplay(this).GetClientArea().GetHeight() * 9 / 10;
     if (GetSize().GetHeight() > room) {
+        // The fitted size is also the least one: lower it, or the toolkit
+        // keeps the dialog as tall as the screen. The pages scroll instead.
+        SetMinSize(wxSize(GetMinSize().GetWidth(), room));
         SetSize(GetSize().GetWidth(), room);
     }
 }
 
 TwSettingsDlg::~TwSettingsDlg() = default;
 
-// The tallest page: on a short screen it scrolls instead of being cut off.
 wxWindow* TwSettingsDlg::BuildGeneralPage(wxWindow* parent, const TwSettings& settings) {
-    auto* page = new wxScrolled<wxPanel>(parent);
-    page->SetScrollRate(0, 10);
+    wxPanel* page = TwScrolledPage(parent);
     auto* grid = new wxFlexGridSizer(2, 10, 10);
     grid->AddGrowableCol(1);
     interval = IntervalChoice(page, settings.poll_interval_ms);
@@ -171,8 +171,7 @@ wxWindow* TwSettingsDlg::BuildGeneralPage(wxWindow* parent, const TwSettings& se
     TwAddText(sizer, page, kGeneralNote, kGeneralBorder);
     sizer->Add(BuildClientBox(page, settings), 0, wxEXPAND | wxALL, kGeneralBorder);
     sizer->Add(BuildScanBox(page, settings), 0, wxEXPAND | wxALL, kGeneralBorder);
-    page->SetSizer(sizer);
-    page->FitInside();
+    TwSetPageSizer(page, sizer);
     return page;
 }
 

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
+#include <wx/sizer.h>
 
 #include "rules/tw_rulespanel.h"
 #include "tests/app/settings_fixture.h"
@@ -130,6 +133,27 @@ TEST_F(SettingsDlgTest, TabsInOrderOpeningOnGeneral) {
                                            "Messages", "History", "Notices", "Warnings", "E-mail",
                                            "Rules", "Fonts", "Mobile", "Expert"}));
     EXPECT_EQ(dlg.notebook->GetSelection(), 0);
+}
+
+// A page taller than the dialog scrolls to its end instead of squeezing
+// its controls over each other, and the dialog is cut only where nine
+// tenths of the screen leave no more room.
+TEST_F(SettingsDlgTest, FitsItsTallestPageUpToNineTenthsOfTheScreenAndScrollsTheRest) {
+    TwSettingsDlg& dlg = Open(Shown());
+    dlg.Show();
+    TwPumpUntil([&] { return dlg.notebook->GetPage(0)->GetClientSize().GetHeight() > 0; },
+                std::chrono::seconds(5));
+    const int room = wxDisplay(&dlg).GetClientArea().GetHeight() * 9 / 10;
+    EXPECT_LE(dlg.GetSize().GetHeight(), room);
+    for (size_t i = 0; i < dlg.notebook->GetPageCount(); ++i) {
+        wxWindow* page = dlg.notebook->GetPage(i);
+        const int needed = page->GetSizer()->GetMinSize().GetHeight();
+        if (needed <= page->GetClientSize().GetHeight()) {
+            continue;
+        }
+        EXPECT_EQ(dlg.GetSize().GetHeight(), room) << dlg.notebook->GetPageText(i);
+        EXPECT_GE(page->GetVirtualSize().GetHeight(), needed) << dlg.notebook->GetPageText(i);
+    }
 }
 
 TEST_F(SettingsDlgTest, RefreshIntervalOpensOnItsEntryOrAutomatic) {
