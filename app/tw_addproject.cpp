@@ -145,7 +145,8 @@ TwAddProjectDlg::TwAddProjectDlg(wxWindow* parent, const std::vector<wxString>& 
 
     sizer->Add(new wxStaticText(this, wxID_ANY, kNote), 0, wxALL, kBorder);
     sizer->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, kBorder);
-    sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL, kBorder);
+    // Not stretched, yet where every other dialog has them.
+    sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxALIGN_RIGHT, kBorder);
     SetSizer(sizer);
     Layout();
 
