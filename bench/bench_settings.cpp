@@ -67,6 +67,9 @@ void SaveConfiguration() {
         rules[i].intervals = {{0, 86400, false}, {3 * 86400, 4 * 86400, true}};
     }
     TwSaveRules(rules);
+    // Kept as long as they wait for the long-term table: the window's
+    // start-up prune leaves all 1,000,000 rows.
+    gSettings.retention_days = kLongTermAfter;
     gSettings.long_term_after = kLongTermAfter;
     gSettings.Save();
 }
