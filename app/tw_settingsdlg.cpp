@@ -232,7 +232,7 @@ wxPanel* TwSettingsDlg::BuildViewPage(wxWindow* parent, const TwSettings& settin
 }
 
 wxPanel* TwSettingsDlg::BuildWarningsPage(wxWindow* parent, const TwSettings& settings) {
-    auto* page = new wxPanel(parent);
+    wxPanel* page = TwScrolledPage(parent);
 
     auto* deadline = new wxStaticBoxSizer(wxVERTICAL, page, "Deadline");
     wxWindow* inside = deadline->GetStaticBox();
@@ -262,7 +262,7 @@ wxPanel* TwSettingsDlg::BuildWarningsPage(wxWindow* parent, const TwSettings& se
     sizer->Add(deadline, 0, wxEXPAND | wxALL, kPageBorder);
     sizer->Add(highlight, 0, wxEXPAND | wxALL, kPageBorder);
     sizer->Add(BuildLowWorkBox(page, settings), 0, wxEXPAND | wxALL, kPageBorder);
-    page->SetSizer(sizer);
+    TwSetPageSizer(page, sizer);
     return page;
 }
 
