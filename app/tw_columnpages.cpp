@@ -11,6 +11,7 @@
 
 #include "app/tw_controls.h"
 #include "app/tw_settingsdlg.h"
+#include "views/tw_scrolledpage.h"
 
 namespace {
 

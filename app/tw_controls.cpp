@@ -1,8 +1,6 @@
 #include "app/tw_controls.h"
 
 #include <wx/checkbox.h>
-#include <wx/panel.h>
-#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -48,18 +46,4 @@ void TwAddLabelled(wxFlexGridSizer* grid, wxWindow* parent, const wxString& labe
 
 void TwAddText(wxSizer* sizer, wxWindow* parent, const wxString& text, int border) {
     sizer->Add(new wxStaticText(parent, wxID_ANY, text), 0, wxALL, border);
-}
-
-wxPanel* TwScrolledPage(wxWindow* parent) {
-    auto* page = new wxScrolled<wxPanel>(parent);
-    page->SetScrollRate(0, 10);
-    return page;
-}
-
-void TwSetPageSizer(wxPanel* page, wxSizer* sizer) {
-    page->SetSizer(sizer);
-    page->FitInside();
-    // A scrolled window asks for no height of its own: ask for the whole
-    // page, so the dialog fits it where the screen has the room.
-    page->SetMinSize(sizer->GetMinSize());
 }

@@ -7,7 +7,6 @@
 class wxBoxSizer;
 class wxCheckBox;
 class wxFlexGridSizer;
-class wxPanel;
 class wxSizer;
 class wxSpinCtrl;
 class wxWindow;
@@ -33,11 +32,3 @@ void TwAddLabelled(wxFlexGridSizer* grid, wxWindow* parent, const wxString& labe
 
 // A text (a heading or a note) added to `sizer` with `border` pixels round it.
 void TwAddText(wxSizer* sizer, wxWindow* parent, const wxString& text, int border);
-
-// A dialog page that scrolls vertically when the dialog is shorter than it:
-// on a short screen its controls are reached, not squeezed over each other.
-wxPanel* TwScrolledPage(wxWindow* parent);
-
-// Gives a page from TwScrolledPage its sizer, the room it scrolls over and
-// the size it asks for.
-void TwSetPageSizer(wxPanel* page, wxSizer* sizer);

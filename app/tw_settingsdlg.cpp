@@ -6,7 +6,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
-#include <wx/display.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -17,6 +16,7 @@
 
 #include "app/tw_controls.h"
 #include "rules/tw_rulespanel.h"
+#include "views/tw_scrolledpage.h"
 
 namespace {
 
@@ -125,13 +125,7 @@ TwSettingsDlg::TwSettingsDlg(wxWindow* parent, const TwSettings& settings,
     sizer->Add(notebook, 1, wxEXPAND | wxALL, 8);
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 14);
     SetSizerAndFit(sizer);
-    const int room = wxDisplay(this).GetClientArea().GetHeight() * 9 / 10;
-    if (GetSize().GetHeight() > room) {
-        // The fitted size is also the least one: lower it, or the toolkit
-        // keeps the dialog as tall as the screen. The pages scroll instead.
-        SetMinSize(wxSize(GetMinSize().GetWidth(), room));
-        SetSize(GetSize().GetWidth(), room);
-    }
+    TwFitHeightToScreen(*this);
 }
 
 TwSettingsDlg::~TwSettingsDlg() = default;

@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -13,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include "rules/tw_ruleweekgrid.h"
+#include "views/tw_scrolledpage.h"
 
 namespace {
 
@@ -76,17 +78,25 @@ TwRuleDlg::TwRuleDlg(wxWindow* parent, const TwRule& rule)
     : wxDialog(parent, wxID_ANY, "Rule editor", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       rule(rule) {
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(BuildFilters(), 0, wxEXPAND | wxALL, kEdge);
-    AddNote(top, this,
+    // Everything above the buttons scrolls, so OK and Cancel stay on a
+    // short screen.
+    wxPanel* body = TwScrolledPage(this);
+    auto* parts = new wxBoxSizer(wxVERTICAL);
+    parts->Add(BuildFilters(body), 0, wxEXPAND | wxALL, kEdge);
+    AddNote(parts, body,
             "Leave a field empty to match everything. Computer matches partially, so \"epyc\" "
             "covers epyc1 and epyc2; project and application must match exactly.",
             kEdge);
-    top->Add(BuildConditions(), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kEdge);
-    top->Add(BuildWeek(), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kEdge);
-    top->Add(BuildEvent(), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kEdge);
+    parts->Add(BuildConditions(body), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kEdge);
+    parts->Add(BuildWeek(body), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kEdge);
+    parts->Add(BuildEvent(body), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kEdge);
+    TwSetPageSizer(body, parts);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(body, 1, wxEXPAND);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, kEdge);
     SetSizerAndFit(top);
+    TwFitHeightToScreen(*this);
 
     for (wxChoice* choice : type_choice) {
         choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SyncEnabledState(); });
@@ -95,25 +105,25 @@ TwRuleDlg::TwRuleDlg(wxWindow* parent, const TwRule& rule)
     SyncEnabledState();
 }
 
-wxSizer* TwRuleDlg::BuildFilters() {
-    name_text = new wxTextCtrl(this, wxID_ANY, rule.name, wxDefaultPosition, wxSize(340, -1));
-    computer_text = new wxTextCtrl(this, wxID_ANY, rule.computer);
-    project_text = new wxTextCtrl(this, wxID_ANY, rule.project);
-    application_text = new wxTextCtrl(this, wxID_ANY, rule.application);
-    partial_check = NewCheck(this, "Application is a partial match", rule.app_partial);
-    return Form(this, {{"Rule name:", name_text},
-                       {"Computer:", computer_text},
-                       {"Project:", project_text},
-                       {"Application:", application_text},
-                       {"", partial_check}});
+wxSizer* TwRuleDlg::BuildFilters(wxWindow* parent) {
+    name_text = new wxTextCtrl(parent, wxID_ANY, rule.name, wxDefaultPosition, wxSize(340, -1));
+    computer_text = new wxTextCtrl(parent, wxID_ANY, rule.computer);
+    project_text = new wxTextCtrl(parent, wxID_ANY, rule.project);
+    application_text = new wxTextCtrl(parent, wxID_ANY, rule.application);
+    partial_check = NewCheck(parent, "Application is a partial match", rule.app_partial);
+    return Form(parent, {{"Rule name:", name_text},
+                         {"Computer:", computer_text},
+                         {"Project:", project_text},
+                         {"Application:", application_text},
+                         {"", partial_check}});
 }
 
-wxSizer* TwRuleDlg::BuildConditions() {
-    auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Conditions (all must hold)");
-    wxWindow* parent = box->GetStaticBox();
+wxSizer* TwRuleDlg::BuildConditions(wxWindow* parent) {
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, "Conditions (all must hold)");
+    wxWindow* inside = box->GetStaticBox();
     auto* grid = new wxFlexGridSizer(3, 6, 8);
     for (const char* header : {"Type", "Operator", "Value"}) {
-        grid->Add(new wxStaticText(parent, wxID_ANY, header));
+        grid->Add(new wxStaticText(inside, wxID_ANY, header));
     }
     const wxArrayString types = Names("(none)", TwRuleTypeName, kRuleTypeCount);
     const wxArrayString ops = Names("", TwRuleOpName, kRuleOpCount);
@@ -123,25 +133,25 @@ wxSizer* TwRuleDlg::BuildConditions() {
                                    ? wxString()
                                    : TwFormatRuleValue(TwRuleValueClassOf(condition.type),
                                                        condition.val, condition.val2);
-        type_choice[row] = NewChoice(parent, types, condition.type);
-        op_choice[row] = NewChoice(parent, ops, condition.op);
+        type_choice[row] = NewChoice(inside, types, condition.type);
+        op_choice[row] = NewChoice(inside, ops, condition.op);
         value_text[row] =
-            new wxTextCtrl(parent, wxID_ANY, value, wxDefaultPosition, wxSize(140, -1));
+            new wxTextCtrl(inside, wxID_ANY, value, wxDefaultPosition, wxSize(140, -1));
         grid->Add(type_choice[row]);
         grid->Add(op_choice[row]);
         grid->Add(value_text[row]);
     }
     box->Add(grid, 0, wxALL, kInner);
-    AddNote(box, parent,
+    AddNote(box, inside,
             "Times accept 01:30:00 or 1d,02:00:00. Temperature needs Heatvane and never matches "
             "on Linux. Status takes \"state,count\".",
             kInner);
     return box;
 }
 
-wxSizer* TwRuleDlg::BuildWeek() {
+wxSizer* TwRuleDlg::BuildWeek(wxWindow* parent) {
     auto* box =
-        new wxStaticBoxSizer(wxVERTICAL, this, "Wall-clock Time - hours the rule is active");
+        new wxStaticBoxSizer(wxVERTICAL, parent, "Wall-clock Time - hours the rule is active");
     week_grid = new TwRuleWeekGrid(box->GetStaticBox(), rule.intervals);
     grid_at_open = week_grid->Intervals();
     box->Add(week_grid, 0, wxALL, kInner);
@@ -150,18 +160,18 @@ wxSizer* TwRuleDlg::BuildWeek() {
     return box;
 }
 
-wxSizer* TwRuleDlg::BuildEvent() {
-    auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Event");
-    wxWindow* parent = box->GetStaticBox();
+wxSizer* TwRuleDlg::BuildEvent(wxWindow* parent) {
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, "Event");
+    wxWindow* inside = box->GetStaticBox();
     const char* shows[] = {"Show nothing", "Show in Notices", "Show logging dialog"};
-    event_choice = NewChoice(parent, Names("(none)", TwRuleEventName, kRuleEventCount), rule.event);
-    program_text = new wxTextCtrl(parent, wxID_ANY, rule.program);
-    snooze_spin = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+    event_choice = NewChoice(inside, Names("(none)", TwRuleEventName, kRuleEventCount), rule.event);
+    program_text = new wxTextCtrl(inside, wxID_ANY, rule.program);
+    snooze_spin = new wxSpinCtrl(inside, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  wxSP_ARROW_KEYS, 0, kMaxSnoozeMinutes, rule.snooze);
-    show_choice = NewChoice(parent, wxArrayString(WXSIZEOF(shows), shows), rule.show);
-    colour_picker = new wxColourPickerCtrl(parent, wxID_ANY, rule.colour);
-    active_check = NewCheck(parent, "Rule is active", rule.enabled);
-    box->Add(Form(parent, {{"Event:", event_choice},
+    show_choice = NewChoice(inside, wxArrayString(WXSIZEOF(shows), shows), rule.show);
+    colour_picker = new wxColourPickerCtrl(inside, wxID_ANY, rule.colour);
+    active_check = NewCheck(inside, "Rule is active", rule.enabled);
+    box->Add(Form(inside, {{"Event:", event_choice},
                            {"Program:", program_text},
                            {"Snooze / re-arm (minutes):", snooze_spin},
                            {"Reporting:", show_choice},

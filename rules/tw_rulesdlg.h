@@ -45,10 +45,10 @@ class TwRuleDlg : public wxDialog {
     wxCheckBox* active_check = nullptr;
 
   private:
-    wxSizer* BuildFilters();
-    wxSizer* BuildConditions();
-    wxSizer* BuildWeek();
-    wxSizer* BuildEvent();
+    wxSizer* BuildFilters(wxWindow* parent);
+    wxSizer* BuildConditions(wxWindow* parent);
+    wxSizer* BuildWeek(wxWindow* parent);
+    wxSizer* BuildEvent(wxWindow* parent);
 
     int TypeAt(int row) const;
     int EventChosen() const;

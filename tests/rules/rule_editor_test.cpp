@@ -4,6 +4,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/clrpicker.h>
+#include <wx/display.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
@@ -208,3 +209,20 @@ TEST_F(RuleEditorTest, StoredNumbersOutsideTheChoicesAreKept) {
 }
 
 }  // namespace
+
+// The editor is taller than nine tenths of a 1024-pixel screen: it stays
+// within them, its buttons inside it, and its parts scroll to their end.
+TEST_F(RuleEditorTest, ButtonsStayOnTheScreenAndThePartsScroll) {
+    TwRuleDlg& dlg = Open(FullRule());
+    dlg.Show();
+    Settle();
+    const int room = wxDisplay(&dlg).GetClientArea().GetHeight() * 9 / 10;
+    EXPECT_LE(dlg.GetSize().GetHeight(), room);
+    for (int id : {wxID_OK, wxID_CANCEL}) {
+        const wxWindow* button = dlg.FindWindow(id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_LE(button->GetRect().GetBottom(), dlg.GetClientSize().GetHeight()) << id;
+    }
+    const wxWindow* body = dlg.name_text->GetParent();
+    EXPECT_GE(body->GetVirtualSize().GetHeight(), body->GetSizer()->GetMinSize().GetHeight());
+}
