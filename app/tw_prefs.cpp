@@ -16,6 +16,7 @@
 
 #include "app/tw_daygrid.h"
 #include "app/tw_prefsapply.h"
+#include "views/tw_scrolledpage.h"
 
 namespace {
 
@@ -238,13 +239,6 @@ void Row(wxFlexGridSizer* grid, wxWindow* parent, const wxString& label, wxWindo
     grid->Add(new wxStaticText(parent, wxID_ANY, unit), 0, wxALIGN_CENTER_VERTICAL);
 }
 
-// A page's vertical stack of group boxes.
-wxBoxSizer* PageColumn(wxPanel* page) {
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    page->SetSizer(column);
-    return column;
-}
-
 wxStaticBoxSizer* Group(wxPanel* page, wxBoxSizer* column, const wxString& title) {
     auto* group = new wxStaticBoxSizer(wxVERTICAL, page, title);
     column->Add(group, 0, wxEXPAND | wxALL, 8);
@@ -325,13 +319,14 @@ TwPrefsDlg::TwPrefsDlg(wxWindow* parent, const wxString& name, const wxString& a
     sizer->Add(note, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(sizer);
+    TwFitHeightToScreen(*this);
 }
 
 TwPrefsDlg::~TwPrefsDlg() = default;
 
 wxPanel* TwPrefsDlg::BuildProcessorPage(wxNotebook* book) {
-    auto* page = new wxPanel(book);
-    wxBoxSizer* column = PageColumn(page);
+    wxPanel* page = TwScrolledPage(book);
+    auto* column = new wxBoxSizer(wxVERTICAL);
 
     wxStaticBoxSizer* allowed = Group(page, column, "Computing allowed");
     wxWindow* box = allowed->GetStaticBox();
@@ -357,12 +352,13 @@ wxPanel* TwPrefsDlg::BuildProcessorPage(wxNotebook* book) {
 
     wxStaticBoxSizer* other = Group(page, column, "Other options");
     AddNumbers(*this, RowGrid(other), other->GetStaticBox(), kProcessorNumbers);
+    TwSetPageSizer(page, column);
     return page;
 }
 
 wxPanel* TwPrefsDlg::BuildNetworkPage(wxNotebook* book) {
-    auto* page = new wxPanel(book);
-    wxBoxSizer* column = PageColumn(page);
+    wxPanel* page = TwScrolledPage(book);
+    auto* column = new wxBoxSizer(wxVERTICAL);
 
     wxStaticBoxSizer* usage = Group(page, column, "Network usage");
     wxWindow* box = usage->GetStaticBox();
@@ -379,12 +375,13 @@ wxPanel* TwPrefsDlg::BuildNetworkPage(wxNotebook* book) {
     wxStaticBoxSizer* other = Group(page, column, "Other options");
     for (const SwitchRow& row : kNetworkSwitches)
         other->Add(AddSwitch(*this, other->GetStaticBox(), row), 0, wxALL, 6);
+    TwSetPageSizer(page, column);
     return page;
 }
 
 wxPanel* TwPrefsDlg::BuildDiskPage(wxNotebook* book) {
-    auto* page = new wxPanel(book);
-    wxBoxSizer* column = PageColumn(page);
+    wxPanel* page = TwScrolledPage(book);
+    auto* column = new wxBoxSizer(wxVERTICAL);
 
     wxStaticBoxSizer* disk = Group(page, column, "Disk usage");
     AddNumbers(*this, RowGrid(disk), disk->GetStaticBox(), kDiskNumbers);
@@ -393,6 +390,7 @@ wxPanel* TwPrefsDlg::BuildDiskPage(wxNotebook* book) {
     wxWindow* box = memory->GetStaticBox();
     AddNumbers(*this, RowGrid(memory), box, kMemoryNumbers);
     memory->Add(AddSwitch(*this, box, kMemorySwitches[0]), 0, wxALL, 4);
+    TwSetPageSizer(page, column);
     return page;
 }
 

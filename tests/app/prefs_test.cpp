@@ -14,6 +14,7 @@
 #include "app/tw_prefs.h"
 #include "tests/app/prefs_text.h"
 #include "tests/support/dialog_answers.h"
+#include "tests/support/short_screen.h"
 #include "tests/support/wx_gui_environment.h"
 
 namespace {
@@ -91,6 +92,16 @@ TEST_F(PrefsDlgTest, OpensWithTheValuesInTheirShownUnits) {
     EXPECT_TRUE(d.compute_grid->week.days[1].present);
     EXPECT_FALSE(d.network_grid->week.days[1].present);
     EXPECT_EQ(d.ExclusiveApps(), (std::vector<wxString>{"blender", "vlc"}));
+}
+
+TEST_F(PrefsDlgTest, EveryPageReachesItsEndOnAShortScreen) {
+    TwPrefsDlg& dlg = Open();
+    wxNotebook* book = nullptr;
+    for (wxWindow* child : dlg.GetChildren()) {
+        book = book != nullptr ? book : wxDynamicCast(child, wxNotebook);
+    }
+    ASSERT_NE(book, nullptr);
+    TwExpectPagesScrollOnAShortScreen(dlg, *book);
 }
 
 TEST_F(PrefsDlgTest, OkOnUntouchedControlsChangesNothing) {

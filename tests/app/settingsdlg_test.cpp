@@ -17,6 +17,7 @@
 
 #include "rules/tw_rulespanel.h"
 #include "tests/app/settings_fixture.h"
+#include "tests/support/short_screen.h"
 
 namespace {
 
@@ -156,22 +157,9 @@ TEST_F(SettingsDlgTest, FitsItsTallestPageUpToNineTenthsOfTheScreenAndScrollsThe
     }
 }
 
-// On a 1366 x 768 screen the dialog gets 691 pixels: every page taller
-// than its room there still reaches its last control by scrolling.
 TEST_F(SettingsDlgTest, EveryPageReachesItsEndOnAShortScreen) {
     TwSettingsDlg& dlg = Open(Shown());
-    dlg.SetMinSize(wxSize(dlg.GetMinSize().GetWidth(), 691));
-    dlg.SetSize(dlg.GetSize().GetWidth(), 691);
-    dlg.Show();
-    TwPumpUntil([&] { return dlg.notebook->GetPage(0)->GetClientSize().GetHeight() > 0; },
-                std::chrono::seconds(5));
-    for (size_t i = 0; i < dlg.notebook->GetPageCount(); ++i) {
-        dlg.notebook->SetSelection(i);
-        wxWindow* page = dlg.notebook->GetPage(i);
-        page->Layout();
-        EXPECT_GE(page->GetVirtualSize().GetHeight(), page->GetSizer()->GetMinSize().GetHeight())
-            << dlg.notebook->GetPageText(i);
-    }
+    TwExpectPagesScrollOnAShortScreen(dlg, *dlg.notebook);
 }
 
 TEST_F(SettingsDlgTest, RefreshIntervalOpensOnItsEntryOrAutomatic) {
