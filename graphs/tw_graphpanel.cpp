@@ -21,6 +21,8 @@ const wxColour kGridPen(232, 232, 232);
 
 constexpr int kNarrowest = 40;     // a plot narrower than this shows no graph
 constexpr int kSmallestAxes = 40;  // a plot smaller than this gets no axes
+constexpr int kPlotLeft = 70;      // the plot's left edge, unless its scale needs more
+constexpr int kAxisLabelX = 16;    // the left edge of the rotated axis label
 
 // Where the legend starts, left of the plot's right edge.
 constexpr int kStatisticsLegend = 211;
@@ -73,6 +75,28 @@ void DrawScale(wxDC& dc, const wxRect& area, const TwScaleLabels& labels) {
             dc.DrawLine(area.x + 1, y, area.x + area.width - 1, y);
         }
         dc.DrawText(labels[i], area.x - dc.GetTextExtent(labels[i]).x - 8, y - 8);
+    }
+}
+
+// The scale labels that the panel's graph draws; empty ones where it has
+// no scale.
+TwScaleLabels ScaleLabels(const TwGraphPanel& panel) {
+    const bool sampled = panel.samples.size() >= 2;
+    switch (panel.mode) {
+        case TwGraphStatistics: {
+            const std::optional<TwStatRange> range = TwStatisticsRange(panel.series);
+            return range ? TwCreditLabels(range->top) : TwScaleLabels{};
+        }
+        case TwGraphDeadline: {
+            const auto most = std::max_element(panel.bins.begin(), panel.bins.end());
+            return most != panel.bins.end() && *most > 0 ? TwCountLabels(*most) : TwScaleLabels{};
+        }
+        case TwGraphTasks:
+            return sampled ? TwCountLabels(TwTaskScaleMax(panel.samples)) : TwScaleLabels{};
+        case TwGraphTransfer:
+            return sampled ? TwRateLabels(TwRateScaleMax(panel.samples)) : TwScaleLabels{};
+        default:
+            return {};
     }
 }
 
@@ -168,7 +192,14 @@ void TwGraphPanel::DrawFrame(wxDC& dc, wxRect& area, const wxString& title,
     dc.SetTextForeground(kTitleText);
     dc.DrawText(title, 14, 8);
     dc.SetFont(GetFont());
-    area = wxRect(area.x + 70, area.y + 34, area.width - 100, area.height - 74);
+    // The scale labels end 8 pixels left of the axis: a wide one moves the
+    // plot right, clear of the axis label.
+    int widest = 0;
+    for (const wxString& label : ScaleLabels(*this)) {
+        widest = std::max(widest, dc.GetTextExtent(label).x);
+    }
+    const int left = std::max(kPlotLeft, kAxisLabelX + dc.GetCharHeight() + 4 + widest + 8);
+    area = wxRect(area.x + left, area.y + 34, area.width - left - 30, area.height - 74);
     if (area.width < kSmallestAxes || area.height < kSmallestAxes) {
         return;
     }
@@ -177,7 +208,7 @@ void TwGraphPanel::DrawFrame(wxDC& dc, wxRect& area, const wxString& title,
     dc.DrawLine(area.x, area.y, area.x, bottom);
     dc.DrawLine(area.x, bottom, area.x + area.width - 1, bottom);
     dc.SetTextForeground(kAxisText);
-    dc.DrawRotatedText(axis, 16, area.y + area.height / 2 + 20, 90);
+    dc.DrawRotatedText(axis, kAxisLabelX, area.y + area.height / 2 + 20, 90);
 }
 
 void TwGraphPanel::DrawStatistics(wxDC& dc, const wxRect& area) const {

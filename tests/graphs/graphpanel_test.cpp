@@ -174,6 +174,24 @@ TEST_F(GraphPanelTest, TransferLinesAgainstTheLargerRate) {
     EXPECT_EQ(At(image, 300, kBottom - 81), wxColour(255, 127, 14));  // upload at a quarter
 }
 
+// "100 KB/s" is wider than the usual margin leaves: the plot moves right
+// so the label stays clear of the rotated axis label, and the lines follow.
+TEST_F(GraphPanelTest, WideScaleLabelsStayClearOfTheAxisLabel) {
+    Panel().samples = {{0, 0, 0, 0, 25000, 100000}, {10, 0, 0, 0, 25000, 100000}};
+    const wxImage image = Render(TwGraphTransfer);
+    int leftmost = 600;  // of the top level's label, above the axis label
+    for (int y = 27; y < 42; ++y) {
+        for (int x = 0; x < 200 && x < leftmost; ++x) {
+            if (At(image, x, y) != kWhite) {
+                leftmost = x;
+            }
+        }
+    }
+    EXPECT_GT(leftmost, 16 + Panel().GetCharHeight());
+    EXPECT_EQ(At(image, 300, kTop), wxColour(31, 119, 180));
+    EXPECT_EQ(At(image, 598 - 30, kBottom - 81), wxColour(255, 127, 14));
+}
+
 TEST_F(GraphPanelTest, ShortSeriesDrawNothingButKeepTheirColour) {
     const double day = 86400;
     Panel().series = {{"", "Alpha", {{19000 * day, 100}, {19001 * day, 100}}},
