@@ -221,9 +221,12 @@ void ComputersView::BeginEdit(long item, int column) {
     CloseEditor();
     editName = *name;
     editCol = column;
-    const wxString initial = column == 4 ? wxString() : OnGetItemText(item, column);
+    // The password is never shown: its editor opens empty and hides what is typed.
+    const bool password = column == 4;
+    const wxString initial = password ? wxString() : OnGetItemText(item, column);
     editor = new wxTextCtrl(this, wxID_ANY, initial, cell.GetPosition(), cell.GetSize(),
-                            wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
+                            wxTE_PROCESS_ENTER | (password ? wxTE_PASSWORD : 0), wxDefaultValidator,
+                            "text");
     editor->SetInsertionPointEnd();
     editor->SelectAll();
     editor->SetFocus();

@@ -176,10 +176,11 @@ TEST_F(ComputersViewTest, EscapeCancelsAndFocusLossCommits) {
     EXPECT_EQ(edits, (std::vector<wxString>{"gamma 1 delta"}));
 }
 
-TEST_F(ComputersViewTest, PasswordEditorOpensEmptyAndKeepsItsComputer) {
+TEST_F(ComputersViewTest, PasswordEditorOpensEmptyHidesWhatIsTypedAndKeepsItsComputer) {
     view->BeginEdit(0, 4);
     ASSERT_NE(view->Editor(), nullptr);
     EXPECT_EQ(view->Editor()->GetValue(), "");
+    EXPECT_TRUE(view->Editor()->HasFlag(wxTE_PASSWORD));
     // A new table in another order while the editor is open.
     view->SortBy(1);
     view->SortBy(1);  // descending: gamma, beta, alpha
