@@ -72,6 +72,7 @@ TwAccountManagerDlg::TwAccountManagerDlg(wxWindow* parent)
                0, wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, kBorder);
     SetSizerAndFit(sizer);
+    url->SetFocus();  // else the default button takes the first keys
 }
 
 TwAccountManagerLogin TwAccountManagerDlg::Result() const {

@@ -155,6 +155,7 @@ TwAddProjectDlg::TwAddProjectDlg(wxWindow* parent, const std::vector<wxString>& 
     BuildTree(wxEmptyString);
     if (this->choices.empty())
         details_text->SetValue(kEmptyList);
+    computers_list->SetFocus();  // else the default button takes the first keys
 }
 
 TwAddProjectDlg::~TwAddProjectDlg() = default;

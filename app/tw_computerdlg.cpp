@@ -57,6 +57,7 @@ AddComputerDlg::AddComputerDlg(wxWindow* parent, const TwComputer* computer)
     box->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, kBorder);
     SetSizerAndFit(box);
     CentreOnParent();
+    name_text->SetFocus();  // else the default button takes the first keys
 }
 
 AddComputerDlg::~AddComputerDlg() = default;

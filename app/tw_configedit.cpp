@@ -35,6 +35,7 @@ TwConfigEditDlg::TwConfigEditDlg(wxWindow* parent, const wxString& computer, con
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, kBorder);
     SetSizer(sizer);
     Layout();
+    editor->SetFocus();  // else the default button takes the first keys
 }
 
 std::optional<std::string> TwConfigEditDlg::Changed() const {

@@ -108,6 +108,7 @@ TwProxyDlg::TwProxyDlg(wxWindow* parent, const wxString& computer, const TwProxy
     sizer->Add(use_socks, 0, wxLEFT, kBorder);
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, kBorder);
     SetSizerAndFit(sizer);
+    use_http->SetFocus();  // else the default button takes the first keys
 }
 
 TwProxyFields TwProxyDlg::Result() const {

@@ -4,11 +4,13 @@
 
 #include <wx/menu.h>
 #include <wx/renderer.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 namespace {
 
 constexpr int kCheckBoxMargin = 5;
+constexpr int kFallbackDoubleClickMs = 500;
 
 std::vector<wxString> ComputerCells(const TwComputer& computer, const TwSnapshot* connected) {
     return {computer.group,
@@ -72,6 +74,7 @@ ComputersView::ComputersView(wxWindow* parent)
     EnableCheckBoxes(true);
     Bind(wxEVT_LIST_ITEM_CHECKED, [this](wxListEvent& event) { OnChecked(event, "enable"); });
     Bind(wxEVT_LIST_ITEM_UNCHECKED, [this](wxListEvent& event) { OnChecked(event, "disable"); });
+    editTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnEditTimer(); });
     // Presses land in the header or the item area, not in the list itself.
     for (wxWindow* child : GetChildren()) {
         child->Bind(wxEVT_LEFT_DOWN, &ComputersView::OnLeftDown, this);
@@ -122,6 +125,7 @@ void ComputersView::OnChecked(wxListEvent& event, const wxString& op) {
 }
 
 void ComputersView::OnActivated(wxListEvent& event) {
+    editTimer.Stop();
     const wxString* name = NameAt(event.GetIndex());
     if (name != nullptr && onCommand) {
         onCommand({*name}, "edit");
@@ -183,6 +187,7 @@ void ComputersView::OnContextMenu(wxContextMenuEvent& event) {
 void ComputersView::OnLeftDown(wxMouseEvent& event) {
     event.Skip();
     CommitEdit();
+    editTimer.Stop();
     // Only the item area opens editors; header presses sort or resize.
     // The item area is a plain window, so the addresses compare directly.
     if (static_cast<const void*>(event.GetEventObject()) != static_cast<const void*>(m_mainWin)) {
@@ -205,11 +210,26 @@ void ComputersView::OnLeftDown(wxMouseEvent& event) {
     if (column == 0 && x < checkBoxEnd) {
         return;
     }
-    if (column < 0 || column >= kComputerEditableColumns ||
+    const wxString* name = NameAt(item);
+    if (name == nullptr || column < 0 || column >= kComputerEditableColumns ||
         GetItemState(item, wxLIST_STATE_SELECTED) == 0) {
         return;
     }
-    CallAfter([this, item, column] { BeginEdit(item, column); });
+    pendingItem = item;
+    pendingColumn = column;
+    pendingName = *name;
+    const int doubleClickMs = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this);
+    editTimer.StartOnce(doubleClickMs > 0 ? doubleClickMs : kFallbackDoubleClickMs);
+}
+
+// The rows may have been refilled since the press: open only over the
+// same computer, still selected.
+void ComputersView::OnEditTimer() {
+    const wxString* name = NameAt(pendingItem);
+    if (name != nullptr && *name == pendingName &&
+        GetItemState(pendingItem, wxLIST_STATE_SELECTED) != 0) {
+        BeginEdit(pendingItem, pendingColumn);
+    }
 }
 
 void ComputersView::BeginEdit(long item, int column) {
@@ -221,9 +241,12 @@ void ComputersView::BeginEdit(long item, int column) {
     CloseEditor();
     editName = *name;
     editCol = column;
-    const wxString initial = column == 4 ? wxString() : OnGetItemText(item, column);
+    // The password is never shown: its editor opens empty and hides what is typed.
+    const bool password = column == 4;
+    const wxString initial = password ? wxString() : OnGetItemText(item, column);
     editor = new wxTextCtrl(this, wxID_ANY, initial, cell.GetPosition(), cell.GetSize(),
-                            wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
+                            wxTE_PROCESS_ENTER | (password ? wxTE_PASSWORD : 0), wxDefaultValidator,
+                            "text");
     editor->SetInsertionPointEnd();
     editor->SelectAll();
     editor->SetFocus();

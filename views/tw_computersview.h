@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include <wx/timer.h>
+
 #include "core/tw_computer.h"
 #include "core/tw_snapshot.h"
 #include "views/tw_confirm.h"
@@ -61,6 +63,9 @@ class ComputersView : public TwListView {
     void CommitEdit();
     void CancelEdit();
     wxTextCtrl* Editor() const { return editor; }
+    // A press on a selected row's cell opens its editor only once the
+    // double-click time has passed: a double click edits in the dialog.
+    bool EditPending() const { return editTimer.IsRunning(); }
 
     std::function<void(const wxString&, int, const wxString&)> onEdit;
     std::function<void(const std::vector<wxString>&, const wxString&)> onCommand;
@@ -75,11 +80,16 @@ class ComputersView : public TwListView {
     void OnActivated(wxListEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnLeftDown(wxMouseEvent& event);
+    void OnEditTimer();
     void CloseEditor();
 
     std::vector<bool> checkFlags;
     wxTextCtrl* editor = nullptr;
     wxString editName;  // the computer whose cell is open, fixed at opening
     int editCol = -1;
+    wxTimer editTimer;
+    long pendingItem = -1;  // the cell pressed, with its computer's name then
+    int pendingColumn = -1;
+    wxString pendingName;
     std::vector<wxString> rowNames;
 };

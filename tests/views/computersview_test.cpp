@@ -1,9 +1,13 @@
 #include "views/tw_computersview.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "core/tw_settings.h"
 #include "tests/support/temp_home.h"
@@ -115,7 +119,7 @@ class ComputersViewTest : public ::testing::Test {
         return cell;
     }
     // A left press in `window` at the middle of the cell, as the mouse sends it.
-    void Press(wxWindow* window, long item, int column) {
+    void PressOnly(wxWindow* window, long item, int column) {
         const wxRect cell = Cell(item, column);
         wxMouseEvent press(wxEVT_LEFT_DOWN);
         press.SetPosition(wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2));
@@ -124,6 +128,15 @@ class ComputersViewTest : public ::testing::Test {
         }
         press.SetEventObject(window);
         window->GetEventHandler()->ProcessEvent(press);
+    }
+    // A press and what follows it once no second press came.
+    void Press(wxWindow* window, long item, int column) {
+        PressOnly(window, item, column);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (view->EditPending() && std::chrono::steady_clock::now() < deadline) {
+            wxYield();
+            wxMilliSleep(10);
+        }
         Settle();
     }
     wxWindow* ItemArea() const { return reinterpret_cast<wxWindow*>(view->m_mainWin); }
@@ -155,6 +168,21 @@ TEST_F(ComputersViewTest, PressOnSelectedRowOpensEditorEnterCommits) {
     EXPECT_EQ(edits.size(), 1u);  // hiding the editor commits nothing more
 }
 
+TEST_F(ComputersViewTest, DoubleClickOnASelectedRowEditsInTheDialogNotInTheCell) {
+    Select(1);
+    PressOnly(ItemArea(), 1, 1);  // the first press of the double click
+    EXPECT_TRUE(view->EditPending());
+    EXPECT_EQ(view->Editor(), nullptr);
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, view->GetId());
+    activated.m_itemIndex = 1;
+    activated.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(activated);
+    EXPECT_FALSE(view->EditPending());
+    Settle();
+    EXPECT_EQ(view->Editor(), nullptr);
+    EXPECT_EQ(sent, (std::vector<wxString>{"edit beta"}));
+}
+
 TEST_F(ComputersViewTest, EscapeCancelsAndFocusLossCommits) {
     Select(2);
     view->BeginEdit(2, 1);
@@ -176,10 +204,11 @@ TEST_F(ComputersViewTest, EscapeCancelsAndFocusLossCommits) {
     EXPECT_EQ(edits, (std::vector<wxString>{"gamma 1 delta"}));
 }
 
-TEST_F(ComputersViewTest, PasswordEditorOpensEmptyAndKeepsItsComputer) {
+TEST_F(ComputersViewTest, PasswordEditorOpensEmptyHidesWhatIsTypedAndKeepsItsComputer) {
     view->BeginEdit(0, 4);
     ASSERT_NE(view->Editor(), nullptr);
     EXPECT_EQ(view->Editor()->GetValue(), "");
+    EXPECT_TRUE(view->Editor()->HasFlag(wxTE_PASSWORD));
     // A new table in another order while the editor is open.
     view->SortBy(1);
     view->SortBy(1);  // descending: gamma, beta, alpha

@@ -1,0 +1,97 @@
+// The form dialogs open with the keyboard in their first control: left to
+// the toolkit, the default button takes the focus and the first keys typed
+// are lost (a blank even presses OK).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "app/tw_accountmgr.h"
+#include "app/tw_addproject.h"
+#include "app/tw_computerdlg.h"
+#include "app/tw_configedit.h"
+#include "app/tw_proxyedit.h"
+#include "tests/support/wx_gui_environment.h"
+
+namespace {
+
+// A dialog and the control that should have the keyboard once it shows.
+struct Opened {
+    std::unique_ptr<wxDialog> dialog;
+    wxWindow* first = nullptr;
+};
+
+Opened AddComputer() {
+    auto dialog = std::make_unique<AddComputerDlg>(nullptr, nullptr);
+    wxWindow* first = dialog->name_text;
+    return {std::move(dialog), first};
+}
+
+Opened EditComputer() {
+    TwComputer computer;
+    computer.name = "lab-1";
+    computer.host = "127.0.0.1";
+    auto dialog = std::make_unique<AddComputerDlg>(nullptr, &computer);
+    wxWindow* first = dialog->name_text;
+    return {std::move(dialog), first};
+}
+
+Opened Proxy() {
+    auto dialog = std::make_unique<TwProxyDlg>(nullptr, "lab-1", TwProxyFields());
+    wxWindow* first = dialog->use_http;
+    return {std::move(dialog), first};
+}
+
+Opened AccountManager() {
+    auto dialog = std::make_unique<TwAccountManagerDlg>(nullptr);
+    wxWindow* first = dialog->url;
+    return {std::move(dialog), first};
+}
+
+Opened AddProject() {
+    auto dialog = std::make_unique<TwAddProjectDlg>(
+        nullptr, std::vector<wxString>{"lab-1", "lab-2"}, std::vector<TwProjectChoice>());
+    wxWindow* first = dialog->computers_list;
+    return {std::move(dialog), first};
+}
+
+Opened ConfigEditor() {
+    auto dialog = std::make_unique<TwConfigEditDlg>(nullptr, "lab-1", "<cc_config/>\n");
+    wxWindow* first = dialog->editor;
+    return {std::move(dialog), first};
+}
+
+}  // namespace
+
+TEST(DialogFocus, FormDialogsOpenWithTheKeyboardInTheirFirstControl) {
+    if (!TwWxGuiReady()) {
+        GTEST_SKIP() << "no display";
+    }
+    const struct {
+        const char* dialog;
+        std::function<Opened()> open;
+    } cases[] = {
+        {"add computer", AddComputer},
+        {"edit computer", EditComputer},
+        {"proxy", Proxy},
+        {"account manager", AccountManager},
+        {"add project", AddProject},
+        {"cc_config.xml", ConfigEditor},
+    };
+    for (const auto& c : cases) {
+        Opened opened = c.open();
+        opened.dialog->Show();
+        for (int i = 0; i < 10 && wxWindow::FindFocus() != opened.first; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        EXPECT_EQ(wxWindow::FindFocus(), opened.first) << c.dialog;
+        opened.dialog->Hide();
+    }
+}
