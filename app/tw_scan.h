@@ -39,8 +39,10 @@ using TwScanProgress = std::function<bool(int value, int total)>;
 // connection, authorised with `password`, else with none. Returns the
 // clients found, by address text (ignoring case), then port; empty when
 // twice the number of addresses does not fit an int. Blocks until every
-// worker has ended; `progress` runs every 100 ms on this thread while the
-// value changed, and once at the end with (total, total).
+// worker has ended; `progress` runs every 100 ms on this thread, also when
+// the value stands still (a probe may hang for its whole time-out, and the
+// caller's dialog must go on redrawing and seeing a stop), and once at the
+// end with (total, total).
 std::vector<TwScanResult> TwScanRange(const wxString& prefix, int first, int last, long first_port,
                                       long last_port, const wxString& password,
                                       const TwScanProgress& progress);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <tuple>
@@ -107,6 +108,13 @@ class ScanRangeTest : public ::testing::Test {
                            });
     }
 
+    // The calls with repeats of the same progress run together.
+    std::vector<Progress> Changes() const {
+        std::vector<Progress> changes;
+        std::unique_copy(calls.begin(), calls.end(), std::back_inserter(changes));
+        return changes;
+    }
+
     std::vector<Progress> calls;
     FakeServer server;
 };
@@ -190,7 +198,7 @@ TEST_F(ScanRangeTest, AddressesPast255DoNotParseAndAreNeverConnectedTo) {
     EXPECT_TRUE(Scan(256, 257, fake.port(), fake.port()).empty());
     EXPECT_TRUE(fake.requests().empty());
     // Silent in pass 1, so tried again in pass 2, which reports from the count up.
-    EXPECT_EQ(calls, (std::vector<Progress>{{2, 4}, {4, 4}, {4, 4}}));
+    EXPECT_EQ(Changes(), (std::vector<Progress>{{2, 4}, {4, 4}}));
     // Handing out the host numbers up to INT_MAX must not wrap around.
     EXPECT_TRUE(Scan(INT_MAX - 1, INT_MAX, fake.port(), fake.port()).empty());
     EXPECT_EQ(calls.back(), (Progress{4, 4}));
@@ -217,9 +225,17 @@ TEST_F(ScanRangeTest, NoSlowPassUnlessItsWaitIsLonger) {
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.back(), (Progress{2, 2})) << slow_ms;
         // The value reached the count in pass 1 and went no further.
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), Progress{1, 2}), 1) << slow_ms;
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), Progress{2, 2}), 1) << slow_ms;
+        EXPECT_EQ(Changes(), (std::vector<Progress>{{1, 2}, {2, 2}})) << slow_ms;
     }
+}
+
+// A probe can hang for its whole wait with the count standing still: the
+// caller still hears every 100 ms, so its dialog redraws and sees a stop.
+TEST_F(ScanRangeTest, ProgressComesEveryPollWhileTheCountStandsStill) {
+    FullBacklogPort hanging;
+    SetWaits(100, 1000);
+    EXPECT_TRUE(Scan(1, 1, hanging.port(), hanging.port()).empty());
+    EXPECT_GE(std::count(calls.begin(), calls.end(), Progress{1, 2}), 5);
 }
 
 TEST_F(ScanRangeTest, FortyEightHangingAddressesCostOneWaitNotFortyEight) {
