@@ -114,10 +114,18 @@ void TwRulesPanel::OnEdit(wxCommandEvent&) {
         return;
     }
     TwRuleDlg editor(this, rules[row]);
-    if (editor.ShowModal() == wxID_OK) {
-        rules[row] = editor.Result();
-        Refill();
+    if (editor.ShowModal() != wxID_OK) {
+        return;
     }
+    TwRule edited = editor.Result();
+    // A rule without a name is not loaded again: keeping it would lose it at
+    // the next start. Another rule's name does no harm.
+    if (edited.name.empty()) {
+        wxMessageBox("Rule name is empty.", kCaption, wxOK | wxICON_WARNING, this);
+        return;
+    }
+    rules[row] = std::move(edited);
+    Refill();
 }
 
 void TwRulesPanel::OnCopy(wxCommandEvent&) {

@@ -167,7 +167,9 @@ TEST_F(RulesPanelTest, AddRefusesAnEmptyOrTakenName) {
     EXPECT_EQ(answers.seen[3].message, "Rule name is empty.");
 }
 
-TEST_F(RulesPanelTest, EditReplacesTheRuleWithoutNameChecks) {
+// Another rule's name is taken as it is; an empty one is refused, since a
+// rule without a name is not loaded again at the next start.
+TEST_F(RulesPanelTest, EditReplacesTheRuleUnlessItsNameIsEmpty) {
     TwRule first = Named("First", true);
     first.rearm_at = 500;
     Open({first, Named("Second")});
@@ -178,6 +180,11 @@ TEST_F(RulesPanelTest, EditReplacesTheRuleWithoutNameChecks) {
             editor.name_text->SetValue("Second");
         }))
         .Then(Rename(""))
+        .Then([](wxDialog& box) {
+            EXPECT_TRUE(dynamic_cast<wxMessageDialog&>(box).GetMessageDialogStyle() &
+                        wxICON_WARNING);
+            return wxID_OK;
+        })
         .Then(wxID_CANCEL);
     Select(0);
     Click(&TwRulesPanel::OnEdit);
@@ -192,11 +199,13 @@ TEST_F(RulesPanelTest, EditReplacesTheRuleWithoutNameChecks) {
     double_click.SetInt(1);
     double_click.SetEventObject(panel->list);
     panel->list->ProcessWindowEvent(double_click);
-    EXPECT_EQ(Names(), (std::vector<wxString>{"Second", ""}));
-    EXPECT_EQ(Rows()[1], "   -   (no conditions) -> No more work");
+    EXPECT_EQ(Names(), (std::vector<wxString>{"Second", "Second"}));
+    ASSERT_EQ(answers.seen.size(), 3u);
+    EXPECT_EQ(answers.seen[2].caption, "Rules");
+    EXPECT_EQ(answers.seen[2].message, "Rule name is empty.");
 
     Click(&TwRulesPanel::OnEdit);  // cancelled
-    EXPECT_EQ(Names(), (std::vector<wxString>{"Second", ""}));
+    EXPECT_EQ(Names(), (std::vector<wxString>{"Second", "Second"}));
     EXPECT_EQ(answers.Left(), 0u);
 }
 
