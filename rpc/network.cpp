@@ -21,7 +21,13 @@ int resolve_hostname(const char* hostname, sockaddr_storage& addr) {
     addrinfo* result = nullptr;
     const int retval = getaddrinfo(hostname, nullptr, &hints, &result);
     if (retval) {
-        std::perror("getaddrinfo");
+        // The resolver reports through its return value; errno tells only
+        // for a failure of the system below it.
+        if (retval == EAI_SYSTEM) {
+            std::perror("getaddrinfo");
+        } else {
+            std::fprintf(stderr, "getaddrinfo: %s\n", gai_strerror(retval));
+        }
         return retval;
     }
     std::memcpy(&addr, result->ai_addr, result->ai_addrlen);

@@ -5,7 +5,9 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "rpc/network.h"
 
@@ -24,6 +26,16 @@ TEST(Network, ResolvesNamesForIpv4Only) {
     EXPECT_TRUE(is_localhost(addr));
     // An IPv6 literal has no IPv4 address.
     EXPECT_NE(resolve_hostname("::1", addr), 0);
+}
+
+TEST(Network, AFailedLookupTellsTheResolversReason) {
+    sockaddr_storage addr{};
+    errno = 0;
+    testing::internal::CaptureStderr();
+    const int retval = resolve_hostname("::1", addr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(retval, 0);
+    EXPECT_EQ(said, std::string("getaddrinfo: ") + gai_strerror(retval) + "\n");
 }
 
 TEST(Network, TakesAddressTextsAsTheyStand) {
