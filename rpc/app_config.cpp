@@ -12,10 +12,16 @@ std::atomic<bool> have_max_concurrent{false};
 
 namespace {
 
+// The whole token goes into the message, however long the line was.
 void add_message(std::vector<std::string>& messages, const char* format, const char* token) {
-    char text[1024];
-    snprintf(text, sizeof(text), format, token);
-    messages.emplace_back(text);
+    const int length = snprintf(nullptr, 0, format, token);
+    if (length < 0) {
+        return;
+    }
+    std::string text(size_t(length) + 1, '\0');
+    snprintf(text.data(), text.size(), format, token);
+    text.resize(size_t(length));
+    messages.push_back(std::move(text));
 }
 
 void note_unparsed(XML_PARSER& xp, std::vector<std::string>& messages, const LOG_FLAGS& log_flags) {

@@ -156,6 +156,15 @@ TEST(AppConfigsParse, Complaints) {
     have_max_concurrent = false;
 }
 
+TEST(AppConfigsParse, ComplaintsKeepALongTagWhole) {
+    const std::string tag(3000, 'x');
+    APP_CONFIGS configs;
+    Messages messages;
+    read_configs("<" + tag + "/></app_config>", configs, messages);
+    EXPECT_EQ(messages, Messages{"Unknown tag in app_config.xml: " + tag + "/"});
+    have_max_concurrent = false;
+}
+
 TEST(AppConfigsParse, FileMustStartWithAppConfig) {
     struct Case {
         const char* text;
