@@ -7,6 +7,13 @@ namespace {
 constexpr int kModeNever = 3;
 constexpr int kModePreferences = 2;
 
+wxString EscapeMarkup(wxString text) {
+    text.Replace("&", "&amp;");
+    text.Replace("<", "&lt;");
+    text.Replace(">", "&gt;");
+    return text;
+}
+
 // A command line that splits into no words (blanks only) has nothing to
 // start; the toolkit would refuse it with an assertion at every firing.
 wxString ProgramToStart(const wxString& program) {
@@ -53,6 +60,7 @@ TwRuleDispatch TwRuleDispatchOf(const TwRuleAction& action,
     dispatch.rules_log = action.name + ": " + event + " - " + action.text;
     dispatch.notify = action.show == 1;
     dispatch.notify_title = "Quellmark rule: " + action.name;
+    dispatch.notify_body = EscapeMarkup(dispatch.rules_log);
     if (action.event == TwEventRunProgram) {
         dispatch.runs_program = true;
         dispatch.program = ProgramToStart(action.program);

@@ -16,6 +16,9 @@ struct TwRuleDispatch {
     wxString rules_log;  // "name: event - text", on the action's computer
     bool notify = false;
     wxString notify_title;
+    // The rules log line with "&", "<" and ">" escaped: the notification
+    // service reads its body as markup, and names may hold those.
+    wxString notify_body;
     // Event 10: the program is started instead of jobs, and nothing is
     // shown but the rules log line (and the notification).
     bool runs_program = false;

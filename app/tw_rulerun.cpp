@@ -27,7 +27,7 @@ void MainFrame::DispatchRule(const TwRuleAction& action) {
     TwRuleDispatch dispatch = TwRuleDispatchOf(action, computers);
     rules_log_view->Append(action.computer, dispatch.rules_log);
     if (dispatch.notify) {
-        wxNotificationMessage notification(dispatch.notify_title, dispatch.rules_log, this,
+        wxNotificationMessage notification(dispatch.notify_title, dispatch.notify_body, this,
                                            wxICON_INFORMATION);
         notification.Show(kNotificationSeconds);
     }

@@ -130,4 +130,14 @@ TEST_F(RuleDispatchTest, OnlyShowInNoticesNotifies) {
     }
 }
 
+TEST_F(RuleDispatchTest, NotificationBodyIsEscapedForMarkup) {
+    TwRuleAction action = Action(3);
+    action.show = 1;
+    action.name = "a<b>&c";
+    action.text = "task <i>x</i> & y";
+    const TwRuleDispatch dispatch = TwRuleDispatchOf(action, computers);
+    EXPECT_EQ(dispatch.rules_log, "a<b>&c: Snooze - task <i>x</i> & y");
+    EXPECT_EQ(dispatch.notify_body, "a&lt;b&gt;&amp;c: Snooze - task &lt;i&gt;x&lt;/i&gt; &amp; y");
+}
+
 }  // namespace
