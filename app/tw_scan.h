@@ -42,7 +42,8 @@ using TwScanProgress = std::function<bool(int value, int total)>;
 // worker has ended; `progress` runs every 100 ms on this thread, also when
 // the value stands still (a probe may hang for its whole time-out, and the
 // caller's dialog must go on redrawing and seeing a stop), and once at the
-// end with (total, total).
+// end with (total, total). Its false breaks off the connects and probes in
+// progress, so the call returns at once with what was found so far.
 std::vector<TwScanResult> TwScanRange(const wxString& prefix, int first, int last, long first_port,
                                       long last_port, const wxString& password,
                                       const TwScanProgress& progress);

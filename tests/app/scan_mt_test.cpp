@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <tuple>
 
@@ -45,14 +46,22 @@ std::ostream& operator<<(std::ostream& out, const Progress& p) {
     return out << "(" << p.value << "," << p.total << ")";
 }
 
-int OpenDescriptors() {
+int EntriesIn(const char* folder) {
     int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
+    if (DIR* dir = opendir(folder)) {
         while (readdir(dir) != nullptr)
             ++count;
         closedir(dir);
     }
     return count;
+}
+
+int OpenDescriptors() {
+    return EntriesIn("/proc/self/fd");
+}
+
+int RunningThreads() {
+    return EntriesIn("/proc/self/task");
 }
 
 class ScanRangeTest : public ::testing::Test {
@@ -278,6 +287,68 @@ TEST_F(ScanRangeTest, AbortEndsAnAddressBeforeItsNextPort) {
     EXPECT_LT(Clock::now() - start, 2s + kSlack);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].port, first.port());
+}
+
+// Probes that would hold a stop for minutes: ports that take the connection
+// and never answer the sign-in or the state request, one that sends a byte
+// every 2 s (each byte restarts the receive's 30 s wait), and a connect that
+// hangs under a wait of a minute. A stop breaks them all off; each client
+// keeps what its probe had reached.
+TEST_F(ScanRangeTest, AStopBreaksOffProbesInProgress) {
+    FakeClient& answering = Client("127.0.0.60");
+    const int port = answering.port();
+    FakeClient& silent = Client("127.0.0.61", port);
+    silent.set_mode(FakeMode::silent);
+    FakeClient& trickling = Client("127.0.0.62", port);
+    trickling.expect([](const FakeRequest& r) { return r.element == "auth1"; },
+                     FakeReply::raw(std::string(1000, ' ')).drip(2.0));
+    FullBacklogPort hanging("127.0.0.63", port);
+    ASSERT_NE(hanging.port(), 0);
+    FakeClient& stateless = Client("127.0.0.64", port);
+    stateless.handle("get_state", [](const FakeRequest&) { return FakeReply::silence(); });
+    SetWaits(60000, 120000);
+    const auto asked = [](const FakeClient& fake, const std::string& element) {
+        const std::vector<FakeRequest> requests = fake.requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const FakeRequest& r) { return r.element == element; });
+    };
+    const auto all_hang = [&] {
+        return asked(silent, "auth1") && asked(trickling, "auth1") && asked(stateless, "get_state");
+    };
+    const int descriptors = OpenDescriptors();
+    const int threads = RunningThreads();
+
+    const auto start = Clock::now();
+    std::optional<Clock::time_point> stopped;
+    const std::vector<TwScanResult> found = Scan(60, 64, port, port, "pw", [&](const Progress&) {
+        if (!stopped && Clock::now() - start >= 1s && all_hang())
+            stopped = Clock::now();
+        return !stopped;
+    });
+    ASSERT_TRUE(stopped);
+    EXPECT_LT(Clock::now() - *stopped, 1s);
+    EXPECT_EQ(RunningThreads(), threads);
+    ASSERT_EQ(found.size(), 4u);
+    const struct {
+        const char* address;
+        bool authorised;
+        const char* host_name;
+    } expected[] = {
+        {"127.0.0.60", true, "fakehost"},
+        {"127.0.0.61", false, ""},
+        {"127.0.0.62", false, ""},
+        {"127.0.0.64", true, ""},
+    };
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].address, expected[i].address);
+        EXPECT_EQ(found[i].authorised, expected[i].authorised) << expected[i].address;
+        EXPECT_EQ(found[i].host_name, expected[i].host_name) << expected[i].address;
+    }
+    // The fake closes its side of each broken-off probe on its own thread.
+    const auto end = Clock::now() + 5s;
+    while (OpenDescriptors() != descriptors && Clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
 TEST_F(ScanRangeTest, LeavesNoDescriptorOpen) {
