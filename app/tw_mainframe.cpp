@@ -1,10 +1,12 @@
 #include "app/tw_mainframe.h"
 
+#include <wx/display.h>
 #include <wx/notebook.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/treectrl.h>
 
+#include "app/tw_framesize.h"
 #include "app/tw_localclient.h"
 #include "core/tw_config.h"
 #include "core/tw_settings.h"
@@ -21,6 +23,8 @@
 
 namespace {
 
+constexpr int kDefaultWidth = 1400;
+constexpr int kDefaultHeight = 760;
 constexpr int kSplitterStyle = wxSP_LIVE_UPDATE | wxSP_3D;
 constexpr long kTreeStyle = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE;
 constexpr int kPaneMinimum = 120;
@@ -34,7 +38,8 @@ constexpr int kHistoryIntervalMs = 3600000;
 }  // namespace
 
 MainFrame::MainFrame()
-    : wxFrame(nullptr, wxID_ANY, "Tarnwick", wxDefaultPosition, wxSize(1400, 760)),
+    : wxFrame(nullptr, wxID_ANY, "Tarnwick", wxDefaultPosition,
+              wxSize(kDefaultWidth, kDefaultHeight)),
       frame_life(std::make_shared<MainFrame*>(this)) {
     TwMigrateLegacyConfig();
     gSettings.Load();
@@ -57,16 +62,21 @@ MainFrame::MainFrame()
     RebuildTree();
     StartPollers();
     BindEvents();
+    TwSizeNativeWindow(*this);
 }
 
 // Pollers still running (a frame destroyed without closing) stop with
 // their own destructors.
 MainFrame::~MainFrame() = default;
 
+// A size larger than the display's work area is reduced to fit it, so no
+// column or graph edge starts cut off.
 void MainFrame::RestoreGeometry() {
+    wxSize size(kDefaultWidth, kDefaultHeight);
     if (gSettings.window_width > 200 && gSettings.window_height > 150) {
-        SetSize(gSettings.window_width, gSettings.window_height);
+        size.Set(gSettings.window_width, gSettings.window_height);
     }
+    SetSize(TwFitWithin(size, wxDisplay(this).GetClientArea().GetSize()));
     if (gSettings.window_maximized) {
         Maximize();
     }

@@ -3,7 +3,7 @@
 tw_install_deps() {
   local pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libxml2-dev
-    libwxgtk3.2-dev xvfb xauth)
+    libwxgtk3.2-dev xvfb xauth openbox)
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

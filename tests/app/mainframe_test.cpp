@@ -1,6 +1,9 @@
 // The main window as it stands after start: title, panes, pages and status bar.
 #include <sys/resource.h>
 
+#include <algorithm>
+
+#include <wx/display.h>
 #include <wx/notebook.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
@@ -50,12 +53,19 @@ TEST_F(MainFrameTest, SidebarSettingSplitsTheInnerPane) {
     EXPECT_EQ(main.inner_splitter->GetWindow2(), main.notebook);
 }
 
-TEST_F(MainFrameTest, StoredSizeOnlyWhenLargeEnough) {
+TEST_F(MainFrameTest, StoredSizeWhenLargeEnoughAndNeverLargerThanTheDisplay) {
+    const wxSize room = wxDisplay().GetClientArea().GetSize();
+    const wxSize default_size(std::min(1400, room.GetWidth()), std::min(760, room.GetHeight()));
     const struct {
         int width;
         int height;
         wxSize size;
-    } cases[] = {{200, 400, {1400, 760}}, {400, 150, {1400, 760}}, {900, 600, {900, 600}}};
+    } cases[] = {{0, 0, default_size},
+                 {200, 400, default_size},
+                 {400, 150, default_size},
+                 {900, 600, {900, 600}},
+                 {room.GetWidth() + 300, 600, {room.GetWidth(), 600}},
+                 {room.GetWidth() + 300, room.GetHeight() + 300, room}};
     for (const auto& c : cases) {
         gSettings.window_width = c.width;
         gSettings.window_height = c.height;

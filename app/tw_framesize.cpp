@@ -1,0 +1,37 @@
+#include "app/tw_framesize.h"
+
+#include <algorithm>
+
+// The toolkit's own calls, declared as its C interface has them: the
+// toolkit's headers are not part of the build, its library is.
+extern "C" {
+typedef struct _GtkWindow GtkWindow;
+struct TwGtkAllocation {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+void gtk_window_get_size(GtkWindow* window, int* width, int* height);
+void gtk_widget_set_allocation(GtkWidget* widget, const TwGtkAllocation* allocation);
+}
+
+wxSize TwFitWithin(const wxSize& wanted, const wxSize& room) {
+    return {std::min(wanted.GetWidth(), room.GetWidth()),
+            std::min(wanted.GetHeight(), room.GetHeight())};
+}
+
+// Under a window manager that reports frame extents, wxWidgets creates the
+// native window at a 2 x 1 placeholder and asks for the real size only just
+// before mapping it. The manager takes the placeholder as the window's
+// normal size, so the toolkit lays every pane out at that size (notebooks
+// below their minimum, each with a critical) and un-maximising falls back
+// to the bare menu bar. With the size the toolkit is about to request as its
+// allocation, the native window is created at that size instead.
+void TwSizeNativeWindow(wxTopLevelWindow& window) {
+    GtkWidget* widget = window.GetHandle();
+    TwGtkAllocation allocation{0, 0, 0, 0};
+    gtk_window_get_size(reinterpret_cast<GtkWindow*>(widget), &allocation.width,
+                        &allocation.height);
+    gtk_widget_set_allocation(widget, &allocation);
+}

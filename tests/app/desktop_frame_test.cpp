@@ -1,0 +1,84 @@
+// The main window under a window manager, as on a desktop: how it is shown,
+// sized and maximised, and what the toolkit logs meanwhile.
+#include <wx/display.h>
+#include <wx/notebook.h>
+
+#include "tests/app/frame_fixture.h"
+#include "tests/support/toolkit_log.h"
+#include "tests/support/window_manager.h"
+
+namespace {
+
+constexpr int kComputerPaneItem = 6015;
+constexpr int kProjectSidebarItem = 6045;
+
+class DesktopFrameTest : public FrameTest {
+  protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        if (!manager.Running()) {
+            GTEST_SKIP() << "openbox is not installed";
+        }
+    }
+
+    // Opens the frame and waits until the manager has mapped it and the
+    // toolkit has laid out its visible page.
+    MainFrame& OpenMapped() {
+        MainFrame& main = Open({Computer("idle", "", false)});
+        EXPECT_TRUE(PumpUntil([&] { return main.notebook->GetCurrentPage()->GetSize().y > 100; }));
+        Settle();
+        return main;
+    }
+
+    // Asks the manager for `size` and waits until the frame has it.
+    bool Resize(MainFrame& main, const wxSize& size) {
+        main.SetSize(size);
+        return PumpUntil([&] { return main.GetSize() == size; }, std::chrono::seconds(5));
+    }
+
+    TwWindowManager manager;
+};
+
+TEST_F(DesktopFrameTest, StartResizeAndPaneSwitchesLogNoToolkitWarning) {
+    TwToolkitLog log;
+    MainFrame& main = OpenMapped();
+    const wxSize room = wxDisplay(&main).GetClientArea().GetSize();
+    EXPECT_LE(main.GetSize().x, room.x);
+    EXPECT_LE(main.GetSize().y, room.y);
+
+    ASSERT_TRUE(Resize(main, wxSize(640, 480)));
+    Click(kComputerPaneItem, false);
+    Click(kProjectSidebarItem, true);
+    Click(kComputerPaneItem, true);
+    Click(kProjectSidebarItem, false);
+    ASSERT_TRUE(Resize(main, wxSize(1000, 700)));
+    Settle();
+    EXPECT_EQ(log.Messages(), std::vector<std::string>());
+}
+
+TEST_F(DesktopFrameTest, MaximisedStartUnmaximisesToTheStoredSize) {
+    gSettings.window_width = 900;
+    gSettings.window_height = 600;
+    gSettings.window_maximized = true;
+    MainFrame& main = OpenMapped();
+    ASSERT_TRUE(PumpUntil([&] { return main.IsMaximized(); }));
+    EXPECT_GT(main.GetSize().x, 900);
+
+    main.Maximize(false);
+    EXPECT_TRUE(PumpUntil([&] { return !main.IsMaximized() && main.GetSize() == wxSize(900, 600); },
+                          std::chrono::seconds(5)))
+        << main.GetSize().x << "x" << main.GetSize().y;
+    main.Close(true);
+    frame = nullptr;
+    Settle();
+    TwSettings stored;
+    stored.Load();
+    EXPECT_FALSE(stored.window_maximized);
+    EXPECT_EQ(stored.window_width, 900);
+    EXPECT_EQ(stored.window_height, 600);
+}
+
+}  // namespace
