@@ -14,7 +14,20 @@ struct TwGtkAllocation {
 };
 void gtk_window_get_size(GtkWindow* window, int* width, int* height);
 void gtk_widget_set_allocation(GtkWidget* widget, const TwGtkAllocation* allocation);
+void gtk_widget_get_preferred_size(GtkWidget* widget, void* minimum, void* natural);
+void gtk_widget_size_allocate(GtkWidget* widget, TwGtkAllocation* allocation);
 }
+
+namespace {
+
+TwGtkAllocation WindowSize(GtkWidget* widget) {
+    TwGtkAllocation allocation{0, 0, 0, 0};
+    gtk_window_get_size(reinterpret_cast<GtkWindow*>(widget), &allocation.width,
+                        &allocation.height);
+    return allocation;
+}
+
+}  // namespace
 
 wxSize TwFitWithin(const wxSize& wanted, const wxSize& room) {
     return {std::min(wanted.GetWidth(), room.GetWidth()),
@@ -30,8 +43,14 @@ wxSize TwFitWithin(const wxSize& wanted, const wxSize& room) {
 // allocation, the native window is created at that size instead.
 void TwSizeNativeWindow(wxTopLevelWindow& window) {
     GtkWidget* widget = window.GetHandle();
-    TwGtkAllocation allocation{0, 0, 0, 0};
-    gtk_window_get_size(reinterpret_cast<GtkWindow*>(widget), &allocation.width,
-                        &allocation.height);
+    const TwGtkAllocation allocation = WindowSize(widget);
     gtk_widget_set_allocation(widget, &allocation);
+}
+
+void TwLayOutNow(wxTopLevelWindow& window) {
+    GtkWidget* widget = window.GetHandle();
+    TwGtkAllocation allocation = WindowSize(widget);
+    // The toolkit allocates a window only after asking for its size.
+    gtk_widget_get_preferred_size(widget, nullptr, nullptr);
+    gtk_widget_size_allocate(widget, &allocation);
 }

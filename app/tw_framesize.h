@@ -11,3 +11,9 @@ wxSize TwFitWithin(const wxSize& wanted, const wxSize& room);
 // created with. Call it after the window's last size change and before its
 // first Show.
 void TwSizeNativeWindow(wxTopLevelWindow& window);
+
+// Lays the window's contents out at its size now rather than in the
+// toolkit's next layout pass. A window started iconised has never been laid
+// out when it is first restored: its pages are still at their placeholder
+// size, and filling one there makes its list's scroll bar report a critical.
+void TwLayOutNow(wxTopLevelWindow& window);

@@ -1,5 +1,6 @@
 #include <wx/notebook.h>
 
+#include "app/tw_framesize.h"
 #include "app/tw_mainframe.h"
 #include "views/tw_logview.h"
 
@@ -42,6 +43,7 @@ void MainFrame::OnIconize(wxIconizeEvent& event) {
     event.Skip();
     if (!event.IsIconized() && rebuild_owed) {
         rebuild_owed = false;
+        TwLayOutNow(*this);
         Rebuild();
     }
 }

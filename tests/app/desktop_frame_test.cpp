@@ -59,6 +59,32 @@ TEST_F(DesktopFrameTest, StartResizeAndPaneSwitchesLogNoToolkitWarning) {
     EXPECT_EQ(log.Messages(), std::vector<std::string>());
 }
 
+// Started iconised, the window has never been laid out when it is first
+// restored, and the rebuild it owes fills the task page at once.
+TEST_F(DesktopFrameTest, HiddenStartRestoresAFullPageWithoutToolkitWarning) {
+    TwToolkitLog log;
+    gSettings.hide_at_startup = true;
+    MainFrame& main = Open({Computer("idle", "", false)});
+    ASSERT_TRUE(PumpUntil([&] { return main.IsIconized(); }));
+    auto snapshot = std::make_shared<TwSnapshot>();
+    snapshot->computer = "box";
+    snapshot->connected = true;
+    snapshot->tasks.resize(300);
+    for (size_t i = 0; i < snapshot->tasks.size(); ++i) {
+        snapshot->tasks[i].computer = "box";
+        snapshot->tasks[i].project = "P";
+        snapshot->tasks[i].name = wxString::Format("task %zu", i);
+    }
+    main.OnSnapshot("box", snapshot);
+    ASSERT_TRUE(PumpUntil([&] { return main.rebuild_owed; }));
+
+    main.Iconize(false);
+    ASSERT_TRUE(PumpUntil([&] { return !main.IsIconized() && !main.rebuild_owed; }));
+    Settle();
+    EXPECT_GT(main.notebook->GetCurrentPage()->GetSize().y, 100);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>());
+}
+
 TEST_F(DesktopFrameTest, MaximisedStartUnmaximisesToTheStoredSize) {
     gSettings.window_width = 900;
     gSettings.window_height = 600;
