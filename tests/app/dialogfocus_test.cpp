@@ -22,6 +22,15 @@
 #include "tests/support/wx_gui_environment.h"
 #include "views/tw_askuntilaccepted.h"
 
+// The toolkit's own call, declared as its C interface has it: which widget
+// of a window takes the keys once the window is active, whether or not it
+// is active now (without a window manager it may never be).
+extern "C" {
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
+GtkWidget* gtk_window_get_focus(GtkWindow* window);
+}
+
 namespace {
 
 // A dialog and the control that should have the keyboard once it shows.
@@ -111,13 +120,18 @@ TEST(DialogFocus, ADialogAskedAgainOpensWithTheKeyboardInItsFirstControl) {
         GTEST_SKIP() << "no display";
     }
     AddComputerDlg dialog(nullptr, nullptr);
-    std::vector<wxWindow*> focused;  // at each opening
+    const auto keyboard_in = [&](const wxWindow* control) {
+        SettledFocus(control);
+        return gtk_window_get_focus(reinterpret_cast<GtkWindow*>(dialog.GetHandle())) ==
+               reinterpret_cast<GtkWidget*>(control->GetHandle());
+    };
+    std::vector<bool> in_name;  // at each opening
     const auto press_ok = [&](wxDialog& shown) {
         shown.CallAfter([&] {
-            focused.push_back(SettledFocus(dialog.name_text));
+            in_name.push_back(keyboard_in(dialog.name_text));
             wxWindow* ok = shown.FindWindow(wxID_OK);
             ok->SetFocus();
-            SettledFocus(ok);
+            EXPECT_TRUE(keyboard_in(ok));
             shown.EndModal(wxID_OK);
         });
         return wxID_NONE;  // shown for real
@@ -129,6 +143,6 @@ TEST(DialogFocus, ADialogAskedAgainOpensWithTheKeyboardInItsFirstControl) {
         return ++asked == 1 ? wxString("A computer called \"x\" already exists.") : wxString();
     });
     EXPECT_TRUE(accepted);
-    EXPECT_EQ(focused, (std::vector<wxWindow*>{dialog.name_text, dialog.name_text}));
+    EXPECT_EQ(in_name, (std::vector<bool>{true, true}));
     EXPECT_EQ(answers.Left(), 0u);
 }
