@@ -34,6 +34,14 @@ wxString TwNameTakenMessage(const wxString& name) {
     return "A computer called \"" + name + "\" already exists.";
 }
 
+wxString TwDialogNameRefusal(const std::vector<TwComputer>& computers, const TwComputer& entered,
+                             const std::optional<wxString>& kept) {
+    if (entered.host.empty() || entered.name == kept || !TwHasComputer(computers, entered.name)) {
+        return {};
+    }
+    return TwNameTakenMessage(entered.name);
+}
+
 void TwRemoveComputers(std::vector<TwComputer>& computers, TwSnapshotMap& snapshots,
                        const std::vector<wxString>& names) {
     for (const wxString& name : names) {

@@ -27,6 +27,13 @@ bool TwHasComputer(const std::vector<TwComputer>& computers, const wxString& nam
 inline constexpr const char* kTwComputersCaption = "Computers";
 wxString TwNameTakenMessage(const wxString& name);
 
+// Why the add or edit dialog's entry is refused: TwNameTakenMessage when a
+// computer has its name already, else the empty text. `kept` is the edited
+// computer's present name, which it may keep (none when adding). An entry
+// without a host is not refused here: the caller drops it without a word.
+wxString TwDialogNameRefusal(const std::vector<TwComputer>& computers, const TwComputer& entered,
+                             const std::optional<wxString>& kept);
+
 // Erases every computer called by one of `names`, keeping the order of the
 // rest, and the snapshots of those names.
 void TwRemoveComputers(std::vector<TwComputer>& computers, TwSnapshotMap& snapshots,

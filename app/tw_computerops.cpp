@@ -2,12 +2,14 @@
 // page. Every change is saved at once and the tree rebuilt; any change but
 // a group alone also restarts the pollers, so they match the saved list.
 #include <algorithm>
+#include <optional>
 
 #include <wx/msgdlg.h>
 
 #include "app/tw_computerdlg.h"
 #include "app/tw_computeredit.h"
 #include "app/tw_mainframe.h"
+#include "views/tw_askuntilaccepted.h"
 
 namespace {
 
@@ -33,6 +35,27 @@ void SetEnabled(MainFrame& frame, const std::vector<wxString>& names, bool enabl
     frame.Rebuild();
 }
 
+// The add dialog (`editing` null) or the edit dialog, asked again while its
+// name is another computer's: the entry once accepted with a host, or none.
+std::optional<TwComputer> AskComputer(MainFrame& frame, const TwComputer* editing) {
+    std::optional<wxString> kept;
+    if (editing != nullptr) {
+        kept = editing->name;
+    }
+    AddComputerDlg dialog(&frame, editing);
+    const auto refusal = [&] {
+        return TwDialogNameRefusal(frame.computers, dialog.Result(), kept);
+    };
+    if (!TwAskUntilAccepted(dialog, kTwComputersCaption, refusal)) {
+        return std::nullopt;
+    }
+    TwComputer entered = dialog.Result();
+    if (entered.host.empty()) {
+        return std::nullopt;
+    }
+    return entered;
+}
+
 // The dialog edits the first computer of the name; its result is always
 // enabled, so OK enables a disabled computer.
 void EditInDialog(MainFrame& frame, const std::vector<wxString>& names) {
@@ -46,20 +69,12 @@ void EditInDialog(MainFrame& frame, const std::vector<wxString>& names) {
         return;
     }
     const size_t index = size_t(found - computers.begin());
-    AddComputerDlg dialog(&frame, &*found);
-    if (dialog.ShowModal() != wxID_OK) {
-        return;
-    }
-    const TwComputer edited = dialog.Result();
-    if (edited.host.empty() || index >= computers.size()) {
-        return;
-    }
-    if (edited.name != computers[index].name && TwHasComputer(computers, edited.name)) {
-        RefuseName(frame, edited.name);
+    const std::optional<TwComputer> edited = AskComputer(frame, &*found);
+    if (!edited || index >= computers.size()) {
         return;
     }
     frame.StopPollers();
-    TwReplaceComputer(computers[index], edited, frame.snapshots);
+    TwReplaceComputer(computers[index], *edited, frame.snapshots);
     TwSaveComputers(computers);
     frame.RebuildTree();
     frame.StartPollers();
@@ -69,20 +84,12 @@ void EditInDialog(MainFrame& frame, const std::vector<wxString>& names) {
 }  // namespace
 
 void MainFrame::OnAddComputer(wxCommandEvent&) {
-    AddComputerDlg dialog(this, nullptr);
-    if (dialog.ShowModal() != wxID_OK) {
-        return;
-    }
-    const TwComputer added = dialog.Result();
-    if (added.host.empty()) {
-        return;
-    }
-    if (TwHasComputer(computers, added.name)) {
-        RefuseName(*this, added.name);
+    const std::optional<TwComputer> added = AskComputer(*this, nullptr);
+    if (!added) {
         return;
     }
     StopPollers();
-    computers.push_back(added);
+    computers.push_back(*added);
     TwSaveComputers(computers);
     RebuildTree();  // selects "All computers", which rebuilds the page
     StartPollers();

@@ -10,11 +10,13 @@
 #include <wx/stattext.h>
 
 #include "rules/tw_rulesdlg.h"
+#include "views/tw_askuntilaccepted.h"
 
 namespace {
 
 constexpr int kEdge = 10;
 const char* const kCaption = "Rules";
+const char* const kNameEmpty = "Rule name is empty.";
 
 wxString RowText(const TwRule& rule) {
     return rule.name + "   -   " + TwRuleDescribe(rule);
@@ -24,7 +26,7 @@ wxString RowText(const TwRule& rule) {
 
 wxString TwRuleNameRefusal(const std::vector<TwRule>& rules, const wxString& name) {
     if (name.empty()) {
-        return "Rule name is empty.";
+        return kNameEmpty;
     }
     const bool taken = std::any_of(rules.begin(), rules.end(),
                                    [&](const TwRule& rule) { return rule.name == name; });
@@ -95,17 +97,11 @@ void TwRulesPanel::OnAdd(wxCommandEvent&) {
     TwRule proposed;
     proposed.name = wxString::Format("Rule %zu", rules.size() + 1);
     TwRuleDlg editor(this, proposed);
-    if (editor.ShowModal() != wxID_OK) {
-        return;
+    const auto refusal = [&] { return TwRuleNameRefusal(rules, editor.Result().name); };
+    if (TwAskUntilAccepted(editor, kCaption, refusal)) {
+        rules.push_back(editor.Result());
+        Refill();
     }
-    TwRule added = editor.Result();
-    const wxString refusal = TwRuleNameRefusal(rules, added.name);
-    if (!refusal.empty()) {
-        wxMessageBox(refusal, kCaption, wxOK | wxICON_WARNING, this);
-        return;
-    }
-    rules.push_back(std::move(added));
-    Refill();
 }
 
 void TwRulesPanel::OnEdit(wxCommandEvent&) {
@@ -114,18 +110,15 @@ void TwRulesPanel::OnEdit(wxCommandEvent&) {
         return;
     }
     TwRuleDlg editor(this, rules[row]);
-    if (editor.ShowModal() != wxID_OK) {
-        return;
-    }
-    TwRule edited = editor.Result();
     // A rule without a name is not loaded again: keeping it would lose it at
     // the next start. Another rule's name does no harm.
-    if (edited.name.empty()) {
-        wxMessageBox("Rule name is empty.", kCaption, wxOK | wxICON_WARNING, this);
-        return;
+    const auto refusal = [&] {
+        return editor.Result().name.empty() ? wxString(kNameEmpty) : wxString();
+    };
+    if (TwAskUntilAccepted(editor, kCaption, refusal)) {
+        rules[row] = editor.Result();
+        Refill();
     }
-    rules[row] = std::move(edited);
-    Refill();
 }
 
 void TwRulesPanel::OnCopy(wxCommandEvent&) {

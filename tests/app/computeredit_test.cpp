@@ -148,6 +148,31 @@ TEST(ComputerEdit, NamesTakenAndTheMessage) {
     EXPECT_EQ(TwNameTakenMessage("B"), "A computer called \"B\" already exists.");
 }
 
+// The add and edit dialog refuse a name in use, but an edited computer may
+// keep its own; an entry without a host is left for the caller to drop.
+TEST(ComputerEdit, DialogRefusesANameInUse) {
+    const std::vector<TwComputer> computers = {Computer("a"), Computer("b")};
+    const struct {
+        const char* name;
+        const char* host;
+        std::optional<wxString> kept;  // none when adding
+        const char* refusal;
+    } cases[] = {
+        {"b", "h", {}, "A computer called \"b\" already exists."},
+        {"", "a", {}, "A computer called \"a\" already exists."},  // named after its host
+        {"c", "h", {}, ""},
+        {"B", "h", {}, ""},  // case counts
+        {"b", "", {}, ""},
+        {"b", "h", "b", ""},
+        {"a", "h", "b", "A computer called \"a\" already exists."},
+    };
+    for (const auto& c : cases) {
+        const TwComputer entered = TwDialogComputer(c.name, "", c.host, 31416, "");
+        EXPECT_EQ(TwDialogNameRefusal(computers, entered, c.kept), c.refusal)
+            << "'" << c.name << "' at '" << c.host << "'";
+    }
+}
+
 TEST(ComputerDialog, ResultIsNamedAfterTheHostWhenUnnamedAndAlwaysEnabled) {
     const TwComputer unnamed = TwDialogComputer("", "Lab", " 10.0.0.1", 31417, " pw ");
     EXPECT_EQ(unnamed.name, " 10.0.0.1");  // nothing trimmed

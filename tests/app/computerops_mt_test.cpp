@@ -42,6 +42,14 @@ class ComputerOpsTest : public FakeFrameTest {
             return wxID_OK;
         };
     }
+    // The dialog's title and fields as they stand, in one line.
+    static wxString Shown(const wxDialog& shown) {
+        const auto& dialog = dynamic_cast<const AddComputerDlg&>(shown);
+        return wxString::Format("%s: %s|%s|%s|%d|%s", dialog.GetTitle(),
+                                dialog.name_text->GetValue(), dialog.group_text->GetValue(),
+                                dialog.host_text->GetValue(), dialog.port_spin->GetValue(),
+                                dialog.password_text->GetValue());
+    }
 
     static std::vector<wxString> StoredNames() {
         std::vector<wxString> names;
@@ -96,14 +104,51 @@ TEST_F(ComputerOpsTest, AddingThroughTheDialog) {
     EXPECT_EQ(frame->poller_by_name.count("127.0.0.1"), 1u);
     EXPECT_TRUE(TreeItem("127.0.0.1", TreeItem("Lab")).IsOk());
 
-    // A name in use is refused: pollers and snapshots are keyed by name.
+    // A name in use is refused, as pollers and snapshots are keyed by name;
+    // the same dialog comes back with all that was typed, and nothing is
+    // stored until the name is free.
     WatchPollers();
-    answers.Then(Fill("idle", "127.0.0.9")).Then(wxID_OK);
+    const wxDialog* opened = nullptr;
+    const std::vector<wxString> before = StoredNames();
+    const auto reopened = [&](const wxString& shown, int button) {
+        return [&, shown, button](wxDialog& dialog) {
+            EXPECT_EQ(&dialog, opened);
+            EXPECT_EQ(Shown(dialog), shown);
+            EXPECT_EQ(StoredNames(), before);
+            EXPECT_FALSE(Restarted());
+            dynamic_cast<AddComputerDlg&>(dialog).name_text->SetValue("rack-1");
+            return button;
+        };
+    };
+    answers
+        .Then([&](wxDialog& dialog) {
+            opened = &dialog;
+            return Fill("idle", "127.0.0.9", "Rack", 31420, "secret")(dialog);
+        })
+        .Then(wxID_OK)
+        .Then(reopened("Add computer: idle|Rack|127.0.0.9|31420|secret", wxID_CANCEL));
     Click(6000);
-    EXPECT_EQ(answers.seen.back().caption, "Computers");
-    EXPECT_EQ(answers.seen.back().message, "A computer called \"idle\" already exists.");
-    EXPECT_EQ(StoredNames(), (std::vector<wxString>{"idle", "127.0.0.1"}));
+    EXPECT_EQ(answers.seen.at(4).caption, "Computers");
+    EXPECT_EQ(answers.seen.at(4).message, "A computer called \"idle\" already exists.");
+    EXPECT_EQ(StoredNames(), before);  // cancelled when it came back
     EXPECT_FALSE(Restarted());
+
+    answers
+        .Then([&](wxDialog& dialog) {
+            opened = &dialog;
+            return Fill("", "127.0.0.1", "Rack", 31420, "secret")(dialog);  // named after its host
+        })
+        .Then(wxID_OK)
+        .Then(reopened("Add computer: |Rack|127.0.0.1|31420|secret", wxID_OK));
+    Click(6000);
+    EXPECT_EQ(answers.seen.at(7).message, "A computer called \"127.0.0.1\" already exists.");
+    EXPECT_EQ(StoredNames(), (std::vector<wxString>{"idle", "127.0.0.1", "rack-1"}));
+    const TwComputer rack = Stored("rack-1");
+    EXPECT_EQ(rack.group, "Rack");
+    EXPECT_EQ(rack.host, "127.0.0.1");
+    EXPECT_EQ(rack.port, 31420);
+    EXPECT_EQ(rack.password, "secret");
+    EXPECT_TRUE(Restarted());
     EXPECT_EQ(answers.Left(), 0u);
 }
 
@@ -136,18 +181,48 @@ TEST_F(ComputerOpsTest, EditingThroughTheDialog) {
     EXPECT_EQ(StoredNames(), (std::vector<wxString>{"c", "b"}));
     EXPECT_TRUE(TreeItem("c").IsOk());
 
-    // A rename to a name in use, Cancel and an empty host change nothing.
+    // Cancel and an empty host change nothing; a rename to a name in use
+    // brings the dialog back as typed, and Cancel there changes nothing.
     WatchPollers();
-    answers.Then(Rename("b")).Then(wxID_OK).Then(wxID_CANCEL).Then(Fill("c", ""));
+    const wxDialog* opened = nullptr;
+    const wxString typed = wxString::Format("Edit computer: b|Rack|127.0.0.1|%d|%s",
+                                            fakes["a"].fake->port(), FakeComputers::kPassword);
+    const auto rename_to_b = [&](wxDialog& shown) {
+        opened = &shown;
+        auto& dialog = dynamic_cast<AddComputerDlg&>(shown);
+        dialog.group_text->SetValue("Rack");
+        dialog.name_text->SetValue("b");
+        return wxID_OK;
+    };
+    const auto reopened = [&](int button) {
+        return [&, button](wxDialog& dialog) {
+            EXPECT_EQ(&dialog, opened);
+            EXPECT_EQ(Shown(dialog), typed);
+            EXPECT_EQ(StoredNames(), (std::vector<wxString>{"c", "b"}));
+            dynamic_cast<AddComputerDlg&>(dialog).name_text->SetValue("d");
+            return button;
+        };
+    };
+    answers.Then(wxID_CANCEL).Then(Fill("c", ""));
+    answers.Then(rename_to_b).Then(wxID_OK).Then(reopened(wxID_CANCEL));
     Command({"c"}, "edit");
-    EXPECT_EQ(answers.seen.back().message, "A computer called \"b\" already exists.");
     Command({"c"}, "edit");
     Command({"c"}, "edit");
+    EXPECT_EQ(answers.seen.at(5).caption, "Computers");
+    EXPECT_EQ(answers.seen.at(5).message, "A computer called \"b\" already exists.");
     Command({}, "edit");
     Command({"gone"}, "edit");
     EXPECT_EQ(StoredNames(), (std::vector<wxString>{"c", "b"}));
     EXPECT_EQ(Stored("c").host, "127.0.0.1");
+    EXPECT_EQ(Stored("c").group, "");
     EXPECT_FALSE(Restarted());
+
+    // A free name given when it comes back stores the edit once.
+    answers.Then(rename_to_b).Then(wxID_OK).Then(reopened(wxID_OK));
+    Command({"c"}, "edit");
+    EXPECT_EQ(StoredNames(), (std::vector<wxString>{"d", "b"}));
+    EXPECT_EQ(Stored("d").group, "Rack");
+    EXPECT_TRUE(Restarted());
     EXPECT_EQ(answers.Left(), 0u);
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -17,7 +18,18 @@
 #include "app/tw_computerdlg.h"
 #include "app/tw_configedit.h"
 #include "app/tw_proxyedit.h"
+#include "tests/support/dialog_answers.h"
 #include "tests/support/wx_gui_environment.h"
+#include "views/tw_askuntilaccepted.h"
+
+// The toolkit's own call, declared as its C interface has it: which widget
+// of a window takes the keys once the window is active, whether or not it
+// is active now (without a window manager it may never be).
+extern "C" {
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
+GtkWidget* gtk_window_get_focus(GtkWindow* window);
+}
 
 namespace {
 
@@ -67,6 +79,15 @@ Opened ConfigEditor() {
     return {std::move(dialog), first};
 }
 
+// Lets the toolkit settle the focus of a dialog just shown; where it is.
+wxWindow* SettledFocus(const wxWindow* expected) {
+    for (int i = 0; i < 10 && wxWindow::FindFocus() != expected; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    return wxWindow::FindFocus();
+}
+
 }  // namespace
 
 TEST(DialogFocus, FormDialogsOpenWithTheKeyboardInTheirFirstControl) {
@@ -87,11 +108,41 @@ TEST(DialogFocus, FormDialogsOpenWithTheKeyboardInTheirFirstControl) {
     for (const auto& c : cases) {
         Opened opened = c.open();
         opened.dialog->Show();
-        for (int i = 0; i < 10 && wxWindow::FindFocus() != opened.first; ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        EXPECT_EQ(wxWindow::FindFocus(), opened.first) << c.dialog;
+        EXPECT_EQ(SettledFocus(opened.first), opened.first) << c.dialog;
         opened.dialog->Hide();
     }
+}
+
+// A dialog that comes back after a refused entry has the keyboard in its
+// first control again, not in the OK button that was pressed.
+TEST(DialogFocus, ADialogAskedAgainOpensWithTheKeyboardInItsFirstControl) {
+    if (!TwWxGuiReady()) {
+        GTEST_SKIP() << "no display";
+    }
+    AddComputerDlg dialog(nullptr, nullptr);
+    const auto keyboard_in = [&](const wxWindow* control) {
+        SettledFocus(control);
+        return gtk_window_get_focus(reinterpret_cast<GtkWindow*>(dialog.GetHandle())) ==
+               reinterpret_cast<GtkWidget*>(control->GetHandle());
+    };
+    std::vector<bool> in_name;  // at each opening
+    const auto press_ok = [&](wxDialog& shown) {
+        shown.CallAfter([&] {
+            in_name.push_back(keyboard_in(dialog.name_text));
+            wxWindow* ok = shown.FindWindow(wxID_OK);
+            ok->SetFocus();
+            EXPECT_TRUE(keyboard_in(ok));
+            shown.EndModal(wxID_OK);
+        });
+        return wxID_NONE;  // shown for real
+    };
+    TwDialogAnswers answers;
+    answers.Then(press_ok).Then(wxID_OK).Then(press_ok);
+    int asked = 0;
+    const bool accepted = TwAskUntilAccepted(dialog, "Computers", [&] {
+        return ++asked == 1 ? wxString("A computer called \"x\" already exists.") : wxString();
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(in_name, (std::vector<bool>{true, true}));
+    EXPECT_EQ(answers.Left(), 0u);
 }

@@ -7,10 +7,12 @@
 
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
+#include <wx/choice.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
 #include "rules/tw_rulesdlg.h"
+#include "rules/tw_ruleweekgrid.h"
 #include "tests/rules/rules_window.h"
 #include "tests/support/dialog_answers.h"
 #include "tests/support/temp_home.h"
@@ -141,51 +143,77 @@ TEST_F(RulesPanelTest, AddProposesANumberedInactiveRuleAndAppendsIt) {
     EXPECT_EQ(answers.seen.size(), 3u);
 }
 
-TEST_F(RulesPanelTest, AddRefusesAnEmptyOrTakenName) {
+// A refused name brings the same editor back with all that was entered,
+// until a free name is given or the editor is cancelled.
+TEST_F(RulesPanelTest, AddAsksAgainWhileTheNameIsEmptyOrTaken) {
     Open({Named("Rule 1"), Named("Rule 3")});
     TwDialogAnswers answers;
+    const wxDialog* opened = nullptr;
+    TwRule entered;
+    // The reopened editor: the same dialog, holding `entered` but its name.
+    const auto reopened = [&](const wxString& typed_name, const wxString& next_name) {
+        return Confirm([&, typed_name, next_name](TwRuleDlg& editor) {
+            EXPECT_EQ(&editor, opened);
+            TwRule shown = editor.Result();
+            EXPECT_EQ(shown.name, typed_name);
+            shown.name = entered.name;
+            EXPECT_EQ(shown, entered);
+            editor.name_text->SetValue(next_name);
+        });
+    };
     const auto warning = [](wxDialog& box) {
         EXPECT_TRUE(dynamic_cast<wxMessageDialog&>(box).GetMessageDialogStyle() & wxICON_WARNING);
         return wxID_OK;
     };
     answers
-        .Then(Confirm([](TwRuleDlg& editor) {
+        .Then(Confirm([&](TwRuleDlg& editor) {
+            opened = &editor;
             EXPECT_EQ(editor.name_text->GetValue(), "Rule 3");  // the count, not a free number
+            editor.computer_text->SetValue("epyc");
+            Choose(*editor.type_choice[0], TwRuleWallClock);
+            Mouse(*editor.week_grid, wxEVT_LEFT_DOWN, CellCentre(1, 9), true);
+            Mouse(*editor.week_grid, wxEVT_LEFT_UP, CellCentre(1, 9), false);
+            Choose(*editor.event_choice, 10);
+            editor.program_text->SetValue("notify-send hi");
+            editor.active_check->SetValue(true);
+            entered = editor.Result();
         }))
         .Then(warning)
-        .Then(Rename(""))
+        .Then(reopened("Rule 3", ""))
         .Then(warning)
-        .Then(Rename("rule 1"));  // names differ by case
-    for (int i = 0; i < 3; ++i) {
-        Click(&TwRulesPanel::OnAdd);
-    }
+        .Then(reopened("", "rule 1"));  // names differ by case
+    Click(&TwRulesPanel::OnAdd);
     EXPECT_EQ(Names(), (std::vector<wxString>{"Rule 1", "Rule 3", "rule 1"}));
+    TwRule stored = entered;
+    stored.name = "rule 1";
+    EXPECT_EQ(panel->rules.back(), stored);
+    EXPECT_EQ(panel->rules.back().intervals.size(), 1u);  // the painted hour
     ASSERT_EQ(answers.seen.size(), 5u);
     EXPECT_EQ(answers.seen[1].caption, "Rules");
     EXPECT_EQ(answers.seen[1].message, "Rule name is already in use.");
     EXPECT_EQ(answers.seen[3].caption, "Rules");
     EXPECT_EQ(answers.seen[3].message, "Rule name is empty.");
+
+    // Cancel on the reopened editor adds nothing.
+    answers.Then(Rename("Rule 1")).Then(wxID_OK).Then(wxID_CANCEL);
+    Click(&TwRulesPanel::OnAdd);
+    EXPECT_EQ(Names(), (std::vector<wxString>{"Rule 1", "Rule 3", "rule 1"}));
+    EXPECT_EQ(answers.seen.size(), 8u);
+    EXPECT_EQ(answers.Left(), 0u);
 }
 
 // Another rule's name is taken as it is; an empty one is refused, since a
-// rule without a name is not loaded again at the next start.
+// rule without a name is not loaded again at the next start, and the editor
+// comes back with the rest of the edit.
 TEST_F(RulesPanelTest, EditReplacesTheRuleUnlessItsNameIsEmpty) {
     TwRule first = Named("First", true);
     first.rearm_at = 500;
     Open({first, Named("Second")});
     TwDialogAnswers answers;
-    answers
-        .Then(Confirm([](TwRuleDlg& editor) {
-            EXPECT_EQ(editor.name_text->GetValue(), "First");
-            editor.name_text->SetValue("Second");
-        }))
-        .Then(Rename(""))
-        .Then([](wxDialog& box) {
-            EXPECT_TRUE(dynamic_cast<wxMessageDialog&>(box).GetMessageDialogStyle() &
-                        wxICON_WARNING);
-            return wxID_OK;
-        })
-        .Then(wxID_CANCEL);
+    answers.Then(Confirm([](TwRuleDlg& editor) {
+        EXPECT_EQ(editor.name_text->GetValue(), "First");
+        editor.name_text->SetValue("Second");
+    }));
     Select(0);
     Click(&TwRulesPanel::OnEdit);
     EXPECT_EQ(Names(), (std::vector<wxString>{"Second", "Second"}));
@@ -194,18 +222,38 @@ TEST_F(RulesPanelTest, EditReplacesTheRuleUnlessItsNameIsEmpty) {
     EXPECT_EQ(panel->list->GetSelection(), 0);
 
     // A double click on a row edits it too.
+    answers
+        .Then(Confirm([](TwRuleDlg& editor) {
+            editor.name_text->SetValue("");
+            editor.project_text->SetValue("Einstein@Home");
+        }))
+        .Then([](wxDialog& box) {
+            EXPECT_TRUE(dynamic_cast<wxMessageDialog&>(box).GetMessageDialogStyle() &
+                        wxICON_WARNING);
+            return wxID_OK;
+        })
+        .Then(Confirm([](TwRuleDlg& editor) {
+            EXPECT_EQ(editor.name_text->GetValue(), "");
+            EXPECT_EQ(editor.project_text->GetValue(), "Einstein@Home");
+            editor.name_text->SetValue("Third");
+        }));
     Select(1);
     wxCommandEvent double_click(wxEVT_LISTBOX_DCLICK, panel->list->GetId());
     double_click.SetInt(1);
     double_click.SetEventObject(panel->list);
     panel->list->ProcessWindowEvent(double_click);
-    EXPECT_EQ(Names(), (std::vector<wxString>{"Second", "Second"}));
-    ASSERT_EQ(answers.seen.size(), 3u);
+    EXPECT_EQ(Names(), (std::vector<wxString>{"Second", "Third"}));
+    EXPECT_EQ(panel->rules[1].project, "Einstein@Home");
+    ASSERT_EQ(answers.seen.size(), 4u);
     EXPECT_EQ(answers.seen[2].caption, "Rules");
     EXPECT_EQ(answers.seen[2].message, "Rule name is empty.");
 
-    Click(&TwRulesPanel::OnEdit);  // cancelled
-    EXPECT_EQ(Names(), (std::vector<wxString>{"Second", "Second"}));
+    // Cancelled at once, or when the editor comes back: nothing changes.
+    answers.Then(wxID_CANCEL).Then(Rename("")).Then(wxID_OK).Then(wxID_CANCEL);
+    Click(&TwRulesPanel::OnEdit);
+    Click(&TwRulesPanel::OnEdit);
+    EXPECT_EQ(Names(), (std::vector<wxString>{"Second", "Third"}));
+    EXPECT_EQ(panel->rules[1].project, "Einstein@Home");
     EXPECT_EQ(answers.Left(), 0u);
 }
 
