@@ -14,6 +14,7 @@
 #include "app/tw_prefs.h"
 #include "tests/app/prefs_text.h"
 #include "tests/support/dialog_answers.h"
+#include "tests/support/real_wheel.h"
 #include "tests/support/short_screen.h"
 #include "tests/support/wx_gui_environment.h"
 
@@ -50,6 +51,13 @@ class PrefsDlgTest : public ::testing::Test {
                      const std::vector<wxString>& apps = {"blender", "vlc"}) {
         dialog = std::make_unique<TwPrefsDlg>(nullptr, "alpha", "10.0.0.5:31416", working, apps);
         return *dialog;
+    }
+
+    wxNotebook& Book() {
+        wxNotebook* book = nullptr;
+        for (wxWindow* child : dialog->GetChildren())
+            book = book != nullptr ? book : wxDynamicCast(child, wxNotebook);
+        return *book;
     }
 
     static void Click(wxButton* button) {
@@ -98,12 +106,12 @@ TEST_F(PrefsDlgTest, OpensWithTheValuesInTheirShownUnits) {
 
 TEST_F(PrefsDlgTest, EveryPageReachesItsEndOnAShortScreen) {
     TwPrefsDlg& dlg = Open();
-    wxNotebook* book = nullptr;
-    for (wxWindow* child : dlg.GetChildren()) {
-        book = book != nullptr ? book : wxDynamicCast(child, wxNotebook);
-    }
-    ASSERT_NE(book, nullptr);
-    TwExpectPagesScrollOnAShortScreen(dlg, *book);
+    TwExpectPagesScrollOnAShortScreen(dlg, Book());
+}
+
+TEST_F(PrefsDlgTest, TheWheelScrollsPastEveryControlTheUserDidNotPick) {
+    TwPrefsDlg& dlg = Open();
+    TwExpectWheelScrollsEveryPage(dlg, Book());
 }
 
 TEST_F(PrefsDlgTest, OkOnUntouchedControlsChangesNothing) {
