@@ -220,8 +220,8 @@ constexpr int kHourDigits = 2;
 // The narrowest a number control gets.
 constexpr int kNumberWidth = 96;
 
-wxSpinCtrlDouble* Num(wxWindow* parent, double value, double min, double max, double step,
-                      int digits) {
+wxSpinCtrlDouble* Num(TwPrefsDlg& dialog, wxWindow* parent, double value, double min, double max,
+                      double step, int digits) {
     auto* spin = new wxSpinCtrlDouble(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                       wxDefaultSize, wxSP_ARROW_KEYS, min, max, value, step);
     spin->SetDigits(digits);
@@ -229,6 +229,7 @@ wxSpinCtrlDouble* Num(wxWindow* parent, double value, double min, double max, do
     // buttons off.
     spin->InvalidateBestSize();
     spin->SetInitialSize(wxSize(std::max(kNumberWidth, spin->GetBestSize().x), -1));
+    dialog.shown_at_open[spin] = spin->GetValue();
     return spin;
 }
 
@@ -256,8 +257,8 @@ wxFlexGridSizer* RowGrid(wxStaticBoxSizer* group) {
 void AddNumbers(TwPrefsDlg& dialog, wxFlexGridSizer* grid, wxWindow* parent,
                 std::span<const NumberRow> rows) {
     for (const NumberRow& row : rows) {
-        wxSpinCtrlDouble* spin = Num(parent, dialog.prefs.*row.value * row.scale, row.min, row.max,
-                                     row.step, row.digits);
+        wxSpinCtrlDouble* spin = Num(dialog, parent, dialog.prefs.*row.value * row.scale, row.min,
+                                     row.max, row.step, row.digits);
         dialog.*row.control = spin;
         Row(grid, parent, row.label, spin, row.unit);
     }
@@ -273,8 +274,8 @@ wxCheckBox* AddSwitch(TwPrefsDlg& dialog, wxWindow* parent, const SwitchRow& row
 // "Every day between the hours of", start " and " end, "(no restrictions if equal)".
 void AddHours(TwPrefsDlg& dialog, wxFlexGridSizer* grid, wxWindow* parent, const WindowRow& row) {
     const TIME_PREFS& window = dialog.prefs.*row.window;
-    wxSpinCtrlDouble* start = Num(parent, window.start_hour, 0, 24, 0.5, kHourDigits);
-    wxSpinCtrlDouble* end = Num(parent, window.end_hour, 0, 24, 0.5, kHourDigits);
+    wxSpinCtrlDouble* start = Num(dialog, parent, window.start_hour, 0, 24, 0.5, kHourDigits);
+    wxSpinCtrlDouble* end = Num(dialog, parent, window.end_hour, 0, 24, 0.5, kHourDigits);
     dialog.*row.start = start;
     dialog.*row.end = end;
     auto* pair = new wxBoxSizer(wxHORIZONTAL);
@@ -364,7 +365,7 @@ wxPanel* TwPrefsDlg::BuildNetworkPage(wxNotebook* book) {
     wxWindow* box = usage->GetStaticBox();
     wxFlexGridSizer* grid = RowGrid(usage);
     AddNumbers(*this, grid, box, kNetworkNumbers);
-    daily_xfer_period_days = Num(box, prefs.daily_xfer_period_days, 0, 365, 1, 0);
+    daily_xfer_period_days = Num(*this, box, prefs.daily_xfer_period_days, 0, 365, 1, 0);
     Row(grid, box, "every", daily_xfer_period_days, "days (0 = no limit)");
 
     wxStaticBoxSizer* allowed = Group(page, column, "Transfer allowed");
@@ -439,26 +440,29 @@ void TwPrefsDlg::RemoveApp() {
 }
 
 bool TwPrefsDlg::Apply(GLOBAL_PREFS& out, GLOBAL_PREFS_MASK& mask) const {
+    auto number = [&](const wxSpinCtrlDouble* spin, double scale, int digits, double& value,
+                      bool& flag) {
+        return TwApplyNumber(spin->GetValue(), shown_at_open.at(spin), scale, digits, value, flag);
+    };
     bool changed = false;
     for (std::span<const NumberRow> rows : kNumberGroups)
         for (const NumberRow& row : rows)
-            changed |= TwApplyNumber((this->*row.control)->GetValue(), prefs.*row.value, row.scale,
-                                     row.digits, out.*row.value, mask.*row.flag);
-    changed |= TwApplyWholeDays(daily_xfer_period_days->GetValue(), prefs.daily_xfer_period_days,
+            changed |=
+                number(this->*row.control, row.scale, row.digits, out.*row.value, mask.*row.flag);
+    changed |= TwApplyWholeDays(daily_xfer_period_days->GetValue(),
+                                shown_at_open.at(daily_xfer_period_days),
                                 out.daily_xfer_period_days, mask.daily_xfer_period_days);
     for (std::span<const SwitchRow> rows : kSwitchGroups)
         for (const SwitchRow& row : rows)
             changed |= TwApplySwitch((this->*row.control)->GetValue(), prefs.*row.value,
                                      out.*row.value, mask.*row.flag);
     for (const WindowRow& row : kWindows) {
-        const TIME_PREFS& opened = prefs.*row.window;
         TIME_PREFS& edited = out.*row.window;
-        changed |= TwApplyNumber((this->*row.start)->GetValue(), opened.start_hour, 1, kHourDigits,
-                                 edited.start_hour, mask.*row.start_flag);
-        changed |= TwApplyNumber((this->*row.end)->GetValue(), opened.end_hour, 1, kHourDigits,
-                                 edited.end_hour, mask.*row.end_flag);
+        changed |=
+            number(this->*row.start, 1, kHourDigits, edited.start_hour, mask.*row.start_flag);
+        changed |= number(this->*row.end, 1, kHourDigits, edited.end_hour, mask.*row.end_flag);
         const TwDayGrid& grid = *(this->*row.grid);
-        changed |= TwApplyWeek(grid.week, grid.touched, opened.week, edited.week,
+        changed |= TwApplyWeek(grid.week, grid.touched, (prefs.*row.window).week, edited.week,
                                mask.*row.start_flag, mask.*row.end_flag);
     }
     return changed;

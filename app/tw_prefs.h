@@ -4,6 +4,7 @@
 // the list changed, and writes only those.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include <wx/dialog.h>
@@ -25,9 +26,10 @@ class TwPrefsDlg : public wxDialog {
                const GLOBAL_PREFS& working, const std::vector<wxString>& apps);
     ~TwPrefsDlg() override;
 
-    // Writes every value whose control differs from the opened-with one
-    // into `out`, converted to the stored unit, and raises its flag in
-    // `mask`; the other fields and flags stay. True when anything changed.
+    // Writes every value whose control shows something else than when the
+    // dialog opened into `out`, converted to the stored unit, and raises its
+    // flag in `mask`; the other fields and flags stay. True when anything
+    // changed.
     bool Apply(GLOBAL_PREFS& out, GLOBAL_PREFS_MASK& mask) const;
     // The list box's entries in display order.
     std::vector<wxString> ExclusiveApps() const;
@@ -36,6 +38,10 @@ class TwPrefsDlg : public wxDialog {
     // What the dialog was opened with: the reference of every comparison.
     const GLOBAL_PREFS prefs;
     const std::vector<wxString> apps;
+    // What each number control showed when the dialog opened: a value
+    // outside the control's range shows as the nearer end, so comparing
+    // with `prefs` would count an untouched control as changed.
+    std::map<const wxSpinCtrlDouble*, double> shown_at_open;
 
     // The controls, named after the preference they show. Processor page:
     wxCheckBox* run_on_batteries = nullptr;

@@ -22,17 +22,18 @@ bool SameDay(const TIME_SPAN& a, const TIME_SPAN& b) {
 
 }  // namespace
 
-bool TwApplyNumber(double shown, double opened, double scale, int digits, double& out, bool& flag) {
-    if (Shown(shown, digits) == Shown(opened * scale, digits))
+bool TwApplyNumber(double shown, double shown_at_open, double scale, int digits, double& out,
+                   bool& flag) {
+    if (Shown(shown, digits) == Shown(shown_at_open, digits))
         return false;
     out = shown / scale;
     flag = true;
     return true;
 }
 
-bool TwApplyWholeDays(double shown, int opened, int& out, bool& flag) {
+bool TwApplyWholeDays(double shown, double shown_at_open, int& out, bool& flag) {
     const int days = int(shown);
-    if (days == opened)
+    if (days == int(shown_at_open))
         return false;
     out = days;
     flag = true;

@@ -3,22 +3,24 @@
 // everything else must keep following the project's web preferences, so a
 // value the controls merely rounded must never count as changed.
 //
-// Each function compares what a control shows with the value the dialog
-// was opened with; when they differ it writes the shown value, in the
-// stored unit, into `out`, raises `flag` and returns true. Otherwise it
-// leaves both alone and returns false.
+// Each function compares what a control shows with what it showed when the
+// dialog opened (a client value outside the control's range shows as the
+// nearer end: untouched, it is no change); when they differ it writes the
+// shown value, in the stored unit, into `out`, raises `flag` and returns
+// true. Otherwise it leaves both alone and returns false.
 #pragma once
 
 #include "rpc/prefs.h"
 
 // A number shown with `digits` decimals as stored x `scale` (1; 1 / 1024
 // for rates shown in KB/s; 100 for fractions shown in per cent). It changed
-// when its text differs from the text of the opened-with value, so a
-// rounding tie (0.125 shown as 0.12) counts as untouched.
-bool TwApplyNumber(double shown, double opened, double scale, int digits, double& out, bool& flag);
+// when its text differs from the text it showed at opening, so a rounding
+// tie (0.125 shown as 0.12) counts as untouched.
+bool TwApplyNumber(double shown, double shown_at_open, double scale, int digits, double& out,
+                   bool& flag);
 
-// A whole number of days; the shown value is truncated.
-bool TwApplyWholeDays(double shown, int opened, int& out, bool& flag);
+// A whole number of days; the shown values are truncated.
+bool TwApplyWholeDays(double shown, double shown_at_open, int& out, bool& flag);
 
 bool TwApplySwitch(bool shown, bool opened, bool& out, bool& flag);
 

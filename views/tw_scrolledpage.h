@@ -7,13 +7,20 @@ class wxPanel;
 class wxSizer;
 class wxWindow;
 
-// A page that scrolls vertically when it is given less height than it asks.
+// A page that scrolls vertically when it is given less height than it asks,
+// with a scroll bar in view whenever it can scroll.
 wxPanel* TwScrolledPage(wxWindow* parent);
 
 // Gives a page from TwScrolledPage its sizer, the room it scrolls over and
-// the size it asks for.
+// the size it asks for. Call it once the page's controls are built: over a
+// spin control, choice or slider without the keyboard focus the wheel then
+// scrolls the page instead of changing the control.
 void TwSetPageSizer(wxPanel* page, wxSizer* sizer);
 
-// Keeps a fitted dialog within nine tenths of its screen's height, so its
-// buttons stay on the screen; its scrolled pages take the cut.
+// Keeps a fitted dialog within `room` pixels of height, so its buttons stay
+// on the screen; its scrolled pages take the cut, and the dialog widens by
+// their scroll bar.
+void TwFitHeightTo(wxDialog& dialog, int room);
+
+// TwFitHeightTo nine tenths of the dialog's screen.
 void TwFitHeightToScreen(wxDialog& dialog);

@@ -14,12 +14,15 @@
 #include "app/tw_prefs.h"
 #include "tests/app/prefs_text.h"
 #include "tests/support/dialog_answers.h"
+#include "tests/support/real_wheel.h"
 #include "tests/support/short_screen.h"
 #include "tests/support/wx_gui_environment.h"
 
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
 
 // Working preferences with values the 2- and 0-decimal controls round.
 GLOBAL_PREFS Awkward() {
@@ -48,6 +51,13 @@ class PrefsDlgTest : public ::testing::Test {
                      const std::vector<wxString>& apps = {"blender", "vlc"}) {
         dialog = std::make_unique<TwPrefsDlg>(nullptr, "alpha", "10.0.0.5:31416", working, apps);
         return *dialog;
+    }
+
+    wxNotebook& Book() {
+        wxNotebook* book = nullptr;
+        for (wxWindow* child : dialog->GetChildren())
+            book = book != nullptr ? book : wxDynamicCast(child, wxNotebook);
+        return *book;
     }
 
     static void Click(wxButton* button) {
@@ -96,12 +106,12 @@ TEST_F(PrefsDlgTest, OpensWithTheValuesInTheirShownUnits) {
 
 TEST_F(PrefsDlgTest, EveryPageReachesItsEndOnAShortScreen) {
     TwPrefsDlg& dlg = Open();
-    wxNotebook* book = nullptr;
-    for (wxWindow* child : dlg.GetChildren()) {
-        book = book != nullptr ? book : wxDynamicCast(child, wxNotebook);
-    }
-    ASSERT_NE(book, nullptr);
-    TwExpectPagesScrollOnAShortScreen(dlg, *book);
+    TwExpectPagesScrollOnAShortScreen(dlg, Book());
+}
+
+TEST_F(PrefsDlgTest, TheWheelScrollsPastEveryControlTheUserDidNotPick) {
+    TwPrefsDlg& dlg = Open();
+    TwExpectWheelScrollsEveryPage(dlg, Book());
 }
 
 TEST_F(PrefsDlgTest, OkOnUntouchedControlsChangesNothing) {
@@ -110,14 +120,30 @@ TEST_F(PrefsDlgTest, OkOnUntouchedControlsChangesNothing) {
     EXPECT_FALSE(dialog->ExclusiveAppsChanged());
 }
 
-TEST_F(PrefsDlgTest, AStoredValueOutsideItsRangeIsWrittenAsShown) {
+TEST_F(PrefsDlgTest, AValueOutsideItsRangeIsWrittenOnlyWhenTheUserChangesIt) {
     GLOBAL_PREFS prefs = Awkward();
-    prefs.cpu_scheduling_period_minutes = 0;
-    Open(prefs);
-    EXPECT_EQ(dialog->cpu_scheduling_period_minutes->GetValue(), 1);
-    const PrefsText written = Applied();
-    EXPECT_THAT(FieldNames(written), ElementsAre("cpu_scheduling_period_minutes"));
-    EXPECT_EQ(written.fields.at("cpu_scheduling_period_minutes"), "1.000000");
+    prefs.work_buf_min_days = 50;             // above 30
+    prefs.cpu_scheduling_period_minutes = 0;  // below 1
+    prefs.max_bytes_sec_up = -1024;           // below 0
+    prefs.ram_max_used_busy_fraction = 1.5;   // above 100 %
+    prefs.disk_interval = 200000;             // above 100000, no decimals
+    prefs.daily_xfer_period_days = 400;       // above 365, whole days
+    prefs.compute_window.end_hour = 30;       // above 24
+    TwPrefsDlg& d = Open(prefs);
+    EXPECT_EQ(d.work_buf_min_days->GetValue(), 30);
+    EXPECT_EQ(d.cpu_scheduling_period_minutes->GetValue(), 1);
+    EXPECT_EQ(d.daily_xfer_period_days->GetValue(), 365);
+    EXPECT_TRUE(Applied(false).fields.empty());
+
+    d.work_buf_min_days->SetValue(29.5);
+    d.cpu_scheduling_period_minutes->SetValue(2);
+    d.daily_xfer_period_days->SetValue(364);
+    d.end_hour->SetValue(23.5);
+    EXPECT_THAT(
+        Applied().fields,
+        UnorderedElementsAre(Pair("work_buf_min_days", "29.500000"),
+                             Pair("cpu_scheduling_period_minutes", "2.000000"),
+                             Pair("daily_xfer_period_days", "364"), Pair("end_hour", "23.500000")));
 }
 
 TEST_F(PrefsDlgTest, ChangesAreWrittenInTheStoredUnitAndNothingElseMoves) {

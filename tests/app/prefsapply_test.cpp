@@ -10,28 +10,28 @@ constexpr double kKilobyte = 1.0 / 1024;
 TEST(PrefsApplyTest, ANumberChangesOnlyWhenItsShownTextDoes) {
     struct Case {
         const char* what;
-        double shown, opened, scale;
+        double shown, shown_at_open, scale;
         int digits;
         bool changed;
         double written;
     };
     const Case cases[] = {
         // Rounding ties the control resolves downwards: untouched.
-        {"128 B/s shows 0.12 KB/s", 0.12, 128, kKilobyte, 2, false, 0},
+        {"128 B/s shows 0.12 KB/s", 0.12, 128 * kKilobyte, kKilobyte, 2, false, 0},
         {"60.5 s shows 60", 60, 60.5, 1, 0, false, 0},
-        {"1000 B/s shows 0.98 KB/s", 0.98, 1000, kKilobyte, 2, false, 0},
+        {"1000 B/s shows 0.98 KB/s", 0.98, 1000 * kKilobyte, kKilobyte, 2, false, 0},
         {"0.1234 shows 0.12", 0.12, 0.1234, 1, 2, false, 0},
         // One step of the last decimal is a change.
-        {"0.125 KB/s raised to 0.13", 0.13, 128, kKilobyte, 2, true, 0.13 * 1024},
+        {"0.125 KB/s raised to 0.13", 0.13, 128 * kKilobyte, kKilobyte, 2, true, 0.13 * 1024},
         {"100 KB/s", 100, 0, kKilobyte, 2, true, 102400},
-        {"idle memory 90 % to 50 %", 50, 0.9, 100, 2, true, 0.5},
-        {"a stored 0 shown at the range start 1", 1, 0, 1, 2, true, 1},
+        {"idle memory 90 % to 50 %", 50, 90, 100, 2, true, 0.5},
+        {"lowered from the range end", 29.9, 30, 1, 2, true, 29.9},
         {"61 s", 61, 60.5, 1, 0, true, 61},
     };
     for (const Case& c : cases) {
         double out = -7;
         bool flag = false;
-        EXPECT_EQ(TwApplyNumber(c.shown, c.opened, c.scale, c.digits, out, flag), c.changed)
+        EXPECT_EQ(TwApplyNumber(c.shown, c.shown_at_open, c.scale, c.digits, out, flag), c.changed)
             << c.what;
         EXPECT_EQ(flag, c.changed) << c.what;
         EXPECT_DOUBLE_EQ(out, c.changed ? c.written : -7) << c.what;

@@ -151,6 +151,24 @@ TEST_F(PrefsEditTest, AChangeWithoutOverrideSendsThatFieldAndThePresentDays) {
     EXPECT_EQ(A().Received("set_cc_config"), 0u);
 }
 
+TEST_F(PrefsEditTest, AValueBeyondItsControlsRangeIsWrittenOnlyWhenChanged) {
+    OpenOnFake();
+    std::string text = FAKE_PREFS_FILE;
+    text.insert(text.find("</global_preferences>"),
+                "   <cpu_scheduling_period_minutes>0.5</cpu_scheduling_period_minutes>\n");
+    text.replace(text.find("0.100000</work_buf_min_days>"), 8, "50");
+    A().prefs->set_prefs_file(text);
+
+    answers.Then(wxID_OK);
+    EditAndAwait("a: no changes");
+    Settle();
+    EXPECT_EQ(A().Received("set_global_prefs_override"), 0u);
+
+    answers.Then(Edit([](TwPrefsDlg& dialog) { dialog.work_buf_min_days->SetValue(20); }));
+    EditAndAwait("a: preferences applied");
+    EXPECT_THAT(OverrideSent().fields, ElementsAre(Pair("work_buf_min_days", "20.000000")));
+}
+
 TEST_F(PrefsEditTest, TheOverridesFieldsGoAlongWithTheirWorkingValues) {
     OpenOnFake();
     A().prefs->install_override(kOverrideOfThree);

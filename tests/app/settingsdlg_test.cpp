@@ -17,6 +17,7 @@
 
 #include "rules/tw_rulespanel.h"
 #include "tests/app/settings_fixture.h"
+#include "tests/support/real_wheel.h"
 #include "tests/support/short_screen.h"
 
 namespace {
@@ -160,6 +161,11 @@ TEST_F(SettingsDlgTest, FitsItsTallestPageUpToNineTenthsOfTheScreenAndScrollsThe
 TEST_F(SettingsDlgTest, EveryPageReachesItsEndOnAShortScreen) {
     TwSettingsDlg& dlg = Open(Shown());
     TwExpectPagesScrollOnAShortScreen(dlg, *dlg.notebook);
+}
+
+TEST_F(SettingsDlgTest, TheWheelScrollsPastEveryControlTheUserDidNotPick) {
+    TwSettingsDlg& dlg = Open(Shown());
+    TwExpectWheelScrollsEveryPage(dlg, *dlg.notebook);
 }
 
 TEST_F(SettingsDlgTest, RefreshIntervalOpensOnItsEntryOrAutomatic) {

@@ -10,6 +10,7 @@
 
 #include "rules/tw_ruleweekgrid.h"
 #include "tests/rules/rules_window.h"
+#include "tests/support/real_wheel.h"
 
 namespace {
 
@@ -225,4 +226,14 @@ TEST_F(RuleEditorTest, ButtonsStayOnTheScreenAndThePartsScroll) {
     }
     const wxWindow* body = dlg.name_text->GetParent();
     EXPECT_GE(body->GetVirtualSize().GetHeight(), body->GetSizer()->GetMinSize().GetHeight());
+    // Their scroll bar covers none of them.
+    EXPECT_GE(body->GetClientSize().GetWidth(), body->GetSizer()->GetMinSize().GetWidth());
+}
+
+TEST_F(RuleEditorTest, TheWheelScrollsPastEveryControlTheUserDidNotPick) {
+    TwRuleDlg& dlg = Open(FullRule());
+    wxWindow& body = *dlg.name_text->GetParent();
+    TwShowWithin(dlg, kTwWheelRoom, body);
+    TwExpectWheelScrollsThePage(body, "rule editor");
+    TwExpectAFocusedSpinTakesTheWheel(body, "rule editor");
 }

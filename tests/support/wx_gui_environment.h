@@ -61,3 +61,24 @@ inline bool TwPumpUntil(const std::function<bool()>& done,
     }
     return true;
 }
+
+// Runs the event loop for `time`.
+inline void TwPumpFor(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    TwPumpUntil([&] { return std::chrono::steady_clock::now() > end; }, time * 2);
+}
+
+// Runs the event loop until `reading` gives the same twice 100 ms apart:
+// wxWidgets tells a window's new place at once, the toolkit moves it there
+// over its next frames.
+template <class Reading>
+inline void TwPumpUntilStill(Reading reading) {
+    auto last = reading();
+    for (int i = 0; i < 50; ++i) {
+        TwPumpFor(std::chrono::milliseconds(100));
+        const auto now = reading();
+        if (now == last)
+            return;
+        last = now;
+    }
+}
