@@ -16,9 +16,10 @@ constexpr int kExports = 200;
 // An export keeps the file's other groups and appends its own at the end,
 // whose last line is "nonewwork=#RRGGBB".
 bool Whole(const std::string& text) {
-    const std::string last = "nonewwork=#RRGGBB\n";
-    return text.find("[Colours]\ncpu_0=") != std::string::npos && text.size() > last.size() &&
-           text.compare(text.size() - last.size(), 11, last, 0, 11) == 0 && text.back() == '\n';
+    const std::string tail = "\nnonewwork=#RRGGBB\n";
+    const std::string::size_type last = text.rfind("\nnonewwork=#");
+    return text.find("[Colours]\ncpu_0=") != std::string::npos && last != std::string::npos &&
+           last + tail.size() == text.size() && text.back() == '\n';
 }
 
 TEST(ColourFileExport, AReaderDuringManyExportsAlwaysFindsTheWholeFile) {
