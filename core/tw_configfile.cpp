@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include <wx/convauto.h>
 #include <wx/mstream.h>
@@ -15,7 +15,9 @@ namespace {
 // Empty when the file is missing, as for an object with nothing in it.
 std::string FileBytes(const wxString& path) {
     std::ifstream in(path.fn_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 }  // namespace
@@ -57,11 +59,13 @@ bool TwConfigFile::DeleteGroup(const wxString& key) {
 }
 
 bool TwConfigFile::DoWriteString(const wxString& key, const wxString& value) {
-    return Changed(wxFileConfig::DoWriteString(key, value));
+    NoteWrite(key, value);
+    return wxFileConfig::DoWriteString(key, value);
 }
 
 bool TwConfigFile::DoWriteLong(const wxString& key, long value) {
-    return Changed(wxFileConfig::DoWriteLong(key, value));
+    NoteWrite(key, wxString::Format("%ld", value));
+    return wxFileConfig::DoWriteLong(key, value);
 }
 
 bool TwConfigFile::DoWriteBinary(const wxString& key, const wxMemoryBuffer& buffer) {
@@ -71,6 +75,13 @@ bool TwConfigFile::DoWriteBinary(const wxString& key, const wxMemoryBuffer& buff
 bool TwConfigFile::Changed(bool result) {
     changed_ = true;
     return result;
+}
+
+void TwConfigFile::NoteWrite(const wxString& key, const wxString& text) {
+    wxString stored;
+    if (!changed_ && (!DoReadString(key, &stored) || stored != text)) {
+        changed_ = true;
+    }
 }
 
 std::string TwConfigFile::Text() {

@@ -35,6 +35,9 @@ class TwConfigFile : public wxFileConfig {
   private:
     // Notes a change of the text; passes `result` on.
     bool Changed(bool result);
+    // Notes a change when `key` does not hold `text` yet: the library leaves
+    // an equal value as it is.
+    void NoteWrite(const wxString& key, const wxString& text);
     // The file's text as the object holds it now, in UTF-8.
     std::string Text();
 
