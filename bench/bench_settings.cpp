@@ -75,17 +75,22 @@ void SaveConfiguration() {
 }
 
 // One OK that changes nothing, on `page`; the History page's last query is
-// put 10 s back first, so the OK's rebuild queries the store again.
-void RegisterOk(MainFrame* frame, const char* name, int page) {
+// put 10 s back first, so the OK's rebuild queries the store again. With
+// `rewrite` the file holds another value than the dialog first, so the OK
+// writes the whole file anew.
+void RegisterOk(MainFrame* frame, const char* name, int page, bool rewrite = false) {
     benchmark::RegisterBenchmark(
         name,
-        [frame, page](benchmark::State& state) {
+        [frame, page, rewrite](benchmark::State& state) {
             frame->notebook->SetSelection(page);
             frame->Rebuild();
             TwSettingsDlg dialog(frame, gSettings, frame->rule_engine.rules, frame->ColumnPages());
             for (auto _ : state) {
                 state.PauseTiming();
                 frame->history_query_time -= 10;
+                if (rewrite) {
+                    TwOpenConfig()->Write("/View/stripes", !gSettings.stripes);
+                }
                 state.ResumeTiming();
                 frame->ApplySettings(dialog);
             }
@@ -112,6 +117,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RegisterOk(frame, "SettingsOk/TasksPage", TwPageTasks);
     RegisterOk(frame, "SettingsOk/HistoryPage", TwPageHistory);
+    RegisterOk(frame, "SettingsOk/TasksPageRewritingTheFile", TwPageTasks, true);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

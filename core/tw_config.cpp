@@ -4,14 +4,12 @@
 
 #include <mutex>
 
-#include <wx/convauto.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
 namespace {
 
 constexpr const char* kAppName = "tarnwick";
-constexpr const char* kVendorName = "Orvane";
 
 wxString HomeConfigFolder() {
     return wxGetHomeDir() + "/.config";
@@ -68,24 +66,22 @@ void TwSetBoincDataDir(const wxString& dir) {
     DataDirOverride() = dir;
 }
 
-void TwFlushConfig(wxFileConfig& config) {
-    config.Flush();  // a failure is reported by the configuration library's own log
-    RestrictToOwner(TwConfigPath());
+void TwFlushConfig(TwConfigFile& config) {
+    config.Flush();                   // a failure is reported in the toolkit's log
+    RestrictToOwner(TwConfigPath());  // also when there was nothing to write
 }
 
-void TwConfigCloser::operator()(wxFileConfig* config) const {
+void TwConfigCloser::operator()(TwConfigFile* config) const {
     TwFlushConfig(*config);
     delete config;
 }
 
 TwConfigPtr TwOpenConfig() {
-    TwConfigPtr config(new wxFileConfig(kAppName, kVendorName, TwConfigPath(), wxEmptyString,
+    TwConfigPtr config(new TwConfigFile(TwConfigPath(),
                                         wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
-                                        wxConvAuto()));
+                                        TwConfigFile::Access::OwnerOnly));
     // Stored texts are free texts such as passwords: "$HOME" must stay "$HOME".
     config->SetExpandEnvVars(false);
-    // A file created by a flush is owner-only from its first byte.
-    config->SetUmask(0077);
     return config;
 }
 

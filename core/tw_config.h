@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include <wx/fileconf.h>
 #include <wx/string.h>
+
+#include "core/tw_configfile.h"
 
 // The program's configuration file and the other files beside it.
 //
@@ -26,13 +27,13 @@ void TwSetBoincDataDir(const wxString& dir);
 
 // Writes what the object still holds and leaves the file readable and
 // writable by its owner only: it holds GUI RPC passwords in clear text.
-void TwFlushConfig(wxFileConfig& config);
+void TwFlushConfig(TwConfigFile& config);
 
 // Flushes (as TwFlushConfig) and deletes the configuration object.
 struct TwConfigCloser {
-    void operator()(wxFileConfig* config) const;
+    void operator()(TwConfigFile* config) const;
 };
-using TwConfigPtr = std::unique_ptr<wxFileConfig, TwConfigCloser>;
+using TwConfigPtr = std::unique_ptr<TwConfigFile, TwConfigCloser>;
 
 // A fresh configuration object over TwConfigPath() with the system-wide
 // "/etc/tarnwick.conf" as a read-only lower layer. Never fails: a missing or

@@ -41,7 +41,9 @@ bool TwStartHistory(TwHistory& history, const wxString& path, const TwSettings& 
     if (!history.Open(path)) {
         return false;
     }
-    if (settings.history_backup) {
+    // A store without a row, just created or emptied, would replace the older
+    // copy, which is kept for exactly that day.
+    if (settings.history_backup && history.Count() > 0) {
         Backup(history, path, log);
     }
     // Moved before the prune, so rows due for the long-term table are kept.

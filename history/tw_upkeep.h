@@ -17,7 +17,8 @@
 using TwLogLine = std::function<void(const wxString& text)>;
 
 // Opens the store at `path`, then in this order: copies it to path + ".bak"
-// when the backup setting is on; moves rows older than the long-term setting
+// when the backup setting is on and the store holds a row (a new or emptied
+// store keeps the older copy); moves rows older than the long-term setting
 // to the long-term table; prunes the recent table by the retention; and when
 // both tables are empty, seeds them from the job logs in `data_dir` for every
 // local computer, enabled or not, then moves and prunes once more (without a

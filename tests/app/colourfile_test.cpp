@@ -105,12 +105,15 @@ TEST_F(ColourFileTest, ExportWritesNineteenHtmlColoursInOrder) {
         }
     }
     EXPECT_EQ(keys, 19);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0644));  // as any new file
 }
 
 TEST_F(ColourFileTest, ExportKeepsTheFilesOtherGroupsAndKeys) {
     const fs::path path = Path("shared.conf");
     Write(path, "[Other]\nkeep=1\n[Colours]\ncpu_4=#000000\nmine=yes\n");
+    fs::permissions(path, fs::perms(0664));
     ASSERT_TRUE(TwExportColours(path.string(), Recoloured()));
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0664));
     wxFileConfig file("tarnwick", "Orvane", path.string(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
     EXPECT_EQ(file.Read("/Other/keep", ""), "1");
     EXPECT_EQ(file.Read("/Colours/mine", ""), "yes");

@@ -33,7 +33,7 @@ TwHistoryRow Row(const wxString& name, double completed_at) {
     return row;
 }
 
-TEST_F(HistoryUpkeepTest, StartUpCopiesSeedsFromTheDataDirectoryAndTakesTheRetention) {
+TEST_F(HistoryUpkeepTest, StartUpSeedsANewStoreFromTheDataDirectoryAndTakesTheRetention) {
     gSettings.history_backup = true;
     gSettings.retention_days = 30;
     fs::create_directories(BoincDataDir().ToStdString());
@@ -42,13 +42,35 @@ TEST_F(HistoryUpkeepTest, StartUpCopiesSeedsFromTheDataDirectoryAndTakesTheReten
     MainFrame& main = Open({Computer("local", "", false)});
 
     EXPECT_EQ(main.retention_days, 30);
-    EXPECT_THAT(Events(main),
-                ::testing::ElementsAre("|history: backed up to " + TwHistoryPath() + ".bak"));
+    EXPECT_TRUE(Events(main).empty());  // a new store is no backup
+    EXPECT_FALSE(fs::exists(TwHistoryPath().ToStdString() + ".bak"));
     const auto rows = main.history.Query({}, 10, false);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].computer, "local");
     EXPECT_EQ(rows[0].name, "seeded");
     EXPECT_EQ(main.GetStatusBar()->GetStatusText(1), "");
+}
+
+TEST_F(HistoryUpkeepTest, StoreWithRowsIsBackedUpAndTheCopyOutlivesTheStore) {
+    gSettings.history_backup = true;
+    const double now = static_cast<double>(std::time(nullptr));
+    {
+        TwHistory earlier;
+        ASSERT_TRUE(earlier.Open(TwHistoryPath()));
+        ASSERT_TRUE(earlier.Insert({Row("kept", now - 86400)}));
+    }
+    const std::string backup = TwHistoryPath().ToStdString() + ".bak";
+    EXPECT_THAT(Events(Open({Computer("local", "", false)})),
+                ::testing::ElementsAre("|history: backed up to " + backup));
+    frame->Close(true);
+    Settle();
+
+    fs::remove(TwHistoryPath().ToStdString());
+    MainFrame& next = Open({Computer("local", "", false)});
+    EXPECT_TRUE(Events(next).empty());
+    TwHistory copy;
+    ASSERT_TRUE(copy.Open(backup));
+    EXPECT_EQ(copy.Count(), 1);
 }
 
 TEST_F(HistoryUpkeepTest, StoreThatCannotOpenIsNamedInTheStatusBar) {

@@ -1,8 +1,12 @@
 #include "core/tw_config.h"
 
+#include <gmock/gmock.h>
+
 #include "core/tw_computer.h"
 #include "core/tw_settings.h"
 #include "tests/core/config_fixture.h"
+#include "tests/support/counting_log.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -47,6 +51,37 @@ TEST_F(ConfigTest, EveryWriterLeavesTheFileOwnerOnly) {
         fs::permissions(ConfigFile(), fs::perms(0644));
         c.write();  // rewrites an existing, too open file
         EXPECT_EQ(Mode(ConfigFile()), 0600u);
+    }
+}
+
+TEST_F(ConfigTest, SaveThatCannotBeWrittenKeepsTheOldFileAndIsReportedOnce) {
+    struct Case {
+        const char* what;
+        void (*save)();
+    };
+    const Case savers[] = {
+        {"settings", [] { TwSettings().Save(); }},
+        {"computers", [] { TwSaveComputers({TwComputer{}}); }},
+        {"write left to the closer", [] { TwOpenConfig()->Write("/Other/key", "a new value"); }},
+    };
+    const std::string old = "[Other]\nkey=old\n";
+    for (const Case& c : savers) {
+        SCOPED_TRACE(c.what);
+        WriteConfig(old);
+        fs::permissions(ConfigFile(), fs::perms(0600));
+        TwCountingLog log;
+        {
+            TwFileSizeLimit full(8);  // every new text is longer
+            c.save();
+        }
+        EXPECT_EQ(ReadFile(ConfigFile()), old);
+        EXPECT_EQ(Mode(ConfigFile()), 0600u);
+        std::vector<fs::path> left;
+        for (const fs::directory_entry& entry : fs::directory_iterator(ConfigFolder())) {
+            left.push_back(entry.path());
+        }
+        EXPECT_THAT(left, testing::ElementsAre(ConfigFile()));  // no temporary file
+        EXPECT_EQ(log.messages, 1);
     }
 }
 

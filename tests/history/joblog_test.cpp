@@ -7,11 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include <wx/log.h>
-
 #include "history/tw_joblog.h"
 #include "history/tw_joblogline.h"
 #include "tests/history/history_fixture.h"
+#include "tests/support/counting_log.h"
 
 namespace {
 
@@ -69,16 +68,6 @@ TEST(JobLogLine, KeysValuesAndWhatDropsALine) {
         EXPECT_EQ(entry.exit_status, c.exit_status) << c.line;
     }
 }
-
-// Counts what reaches the toolkit's log, where the GUI would show errors in
-// a modal box.
-class CountingLog : public wxLog {
-  public:
-    int messages = 0;
-
-  protected:
-    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override { ++messages; }
-};
 
 class JobLogTest : public ::testing::Test {
   protected:
@@ -185,13 +174,11 @@ TEST_F(JobLogTest, MissingOrUnreadablePlacesGiveNoRowsAndLogNothing) {
     Write("job_log_p.txt", "1 nm kept\n");
     Write("file", "1 nm t\n");
 
-    CountingLog counter;
-    wxLog* const previous = wxLog::SetActiveTarget(&counter);
+    TwCountingLog counter;
     EXPECT_THAT(Read(home.Path() / "missing"), IsEmpty());
     EXPECT_THAT(Read(home.Path() / "dangling"), IsEmpty());
     EXPECT_THAT(Read(dir / "file"), IsEmpty());
     EXPECT_THAT(Names(Read(dir)), ElementsAre("kept"));
-    wxLog::SetActiveTarget(previous);
     EXPECT_EQ(counter.messages, 0);
 }
 

@@ -141,6 +141,44 @@ TEST_F(UpkeepTest, BackupIsLoggedAndAFailedOneLetsStartUpGoOn) {
     EXPECT_TRUE(fs::is_directory(path + ".bak"));
 }
 
+// The backup is there for the day the store is lost: a start that finds no
+// row, in either table, keeps it.
+TEST_F(UpkeepTest, BackupOutlivesAStoreThatIsLostOrEmptied) {
+    struct Case {
+        const char* what;
+        void (*lose)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"removed", [](const std::string& store) { fs::remove(store); }},
+        {"truncated", [](const std::string& store) { fs::resize_file(store, 0); }},
+        {"emptied",
+         [](const std::string& store) {
+             RawConnection(store).Exec("DELETE FROM history;DELETE FROM longterm;");
+         }},
+    };
+    const std::string backup = path + ".bak";
+    settings.history_backup = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        fs::remove(backup);
+        lines.clear();
+        Stored({MakeRow("c", "recent", DaysAgo(1)), MakeRow("c", "old", DaysAgo(30))}, 20);
+        ASSERT_TRUE(Start());  // a store with rows is backed up
+        EXPECT_THAT(lines, ElementsAre("history: backed up to " + wxString(backup)));
+        store.Close();
+
+        c.lose(path);
+        lines.clear();
+        ASSERT_TRUE(Start());
+        store.Close();
+        EXPECT_THAT(lines, IsEmpty());
+        RawConnection copy(backup);
+        EXPECT_THAT(copy.Texts("SELECT name FROM history UNION ALL SELECT name FROM longterm"),
+                    ElementsAre("recent", "old"));
+    }
+}
+
 TEST_F(UpkeepTest, StoreThatCannotOpenIsLeftAloneAndNothingElseHappens) {
     path = (home.Path() / "missing" / "history.db").string();
     settings.history_backup = true;
