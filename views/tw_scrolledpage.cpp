@@ -4,6 +4,7 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
@@ -19,6 +20,9 @@ void gtk_scrolled_window_set_overlay_scrolling(GtkScrolledWindow* window, int ov
 unsigned long g_signal_connect_data(void* instance, const char* signal, void (*handler)(),
                                     void* data, void (*destroy_data)(void*, void*), int flags);
 void g_signal_stop_emission_by_name(void* instance, const char* signal);
+typedef struct _GtkContainer GtkContainer;
+GtkWidget* gtk_container_get_focus_child(GtkContainer* container);
+void gtk_widget_grab_focus(GtkWidget* widget);
 }
 
 namespace {
@@ -54,10 +58,35 @@ void LeaveUnfocusedWheelToPage(wxWindow& window) {
     }
 }
 
+// The toolkit carries the keyboard into a page as it is picked: into its
+// first control after a click on its tab, unless the tab row had the
+// keyboard, and after a page change with the keyboard inside the old page
+// (Ctrl+PgUp/PgDn). The user never picked that control, yet it would take
+// the wheel. The tab row takes the keyboard first, and the toolkit leaves
+// it there, as it does when the tab row had it; Tab moves on into the page.
+void KeepKeyboardOnTabRow(wxNotebook& book, const wxWindow& page) {
+    GtkWidget* const tab_row = book.GetHandle();
+    book.Bind(wxEVT_LEFT_DOWN, [&book, &page, tab_row](wxMouseEvent& event) {
+        event.Skip();
+        const int tab = book.HitTest(event.GetPosition());
+        if (tab != wxNOT_FOUND && book.GetPage(tab) == &page)
+            gtk_widget_grab_focus(tab_row);
+    });
+    book.Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [&book, &page, tab_row](wxBookCtrlEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != &book || book.GetPage(event.GetSelection()) != &page)
+            return;
+        if (gtk_container_get_focus_child(reinterpret_cast<GtkContainer*>(tab_row)) != nullptr)
+            gtk_widget_grab_focus(tab_row);
+    });
+}
+
 }  // namespace
 
 wxPanel* TwScrolledPage(wxWindow* parent) {
     auto* page = new wxScrolled<wxPanel>(parent);
+    if (auto* book = dynamic_cast<wxNotebook*>(parent))
+        KeepKeyboardOnTabRow(*book, *page);
     page->SetScrollRate(0, 10);
     // The toolkit's overlay scroll bar hides until the pointer is over it,
     // so nothing would show that more controls lie below.
