@@ -109,19 +109,25 @@ inline void TwClickInto(const wxWindow& control) {
     TwPressAt(TwPointInto(control), 1);
 }
 
-// Clicks the tab of page `index` of `book` with the left button, in its
-// middle, and waits until the page shows.
-inline void TwClickTab(wxNotebook& book, size_t index) {
-    wxRect tab;
+// Where a click hits a tab: the middle of its label, or its lower edge just
+// above the page, which the toolkit takes for the tab though wxWidgets
+// does not.
+enum class TwTabSpot { kMiddle, kLowerEdge };
+
+// Clicks the tab of page `index` of `book` with the left button and waits
+// until the page shows.
+inline void TwClickTab(wxNotebook& book, size_t index, TwTabSpot spot = TwTabSpot::kMiddle) {
+    wxRect label;
     const wxSize size = book.GetSize();
     for (int y = 0; y < size.GetHeight(); y += 2)
         for (int x = 0; x < size.GetWidth(); x += 2)
             if (book.HitTest(wxPoint(x, y)) == static_cast<int>(index))
-                tab.Union(wxRect(x, y, 1, 1));
-    ASSERT_FALSE(tab.IsEmpty()) << book.GetPageText(index);
-    TwPressAt(book.ClientToScreen(
-                  wxPoint(tab.GetLeft() + tab.GetWidth() / 2, tab.GetTop() + tab.GetHeight() / 2)),
-              1);
+                label.Union(wxRect(x, y, 1, 1));
+    ASSERT_FALSE(label.IsEmpty()) << book.GetPageText(index);
+    wxPoint where = book.ClientToScreen(label.GetPosition() + label.GetSize() / 2);
+    if (spot == TwTabSpot::kLowerEdge)
+        where.y = book.GetCurrentPage()->GetScreenPosition().y - 1;
+    TwPressAt(where, 1);
     const wxWindow& page = *book.GetPage(index);
     EXPECT_TRUE(TwPumpUntil([&] { return page.IsShownOnScreen(); }, std::chrono::seconds(2)))
         << book.GetPageText(index);

@@ -149,6 +149,8 @@ TEST_F(ScrolledPageTest, PickingAPageLeavesTheKeyboardOnTheTabRow) {
         std::function<void(wxNotebook&)> pick;
     } cases[] = {
         {"click on the tab", true, [](wxNotebook& book) { TwClickTab(book, 1); }},
+        {"click on the tab's lower edge", true,
+         [](wxNotebook& book) { TwClickTab(book, 1, TwTabSpot::kLowerEdge); }},
         {"Ctrl+PgDn", true,
          [](wxNotebook&) {
              TwPressKeys({kTwKeyControl, kTwKeyPageDown});
