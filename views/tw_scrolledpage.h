@@ -8,7 +8,8 @@ class wxSizer;
 class wxWindow;
 
 // A page that scrolls vertically when it is given less height than it asks,
-// with a scroll bar in view whenever it can scroll.
+// with a scroll bar in view whenever it can scroll. In a notebook, picking
+// it on the tab row leaves the keyboard on the tab row.
 wxPanel* TwScrolledPage(wxWindow* parent);
 
 // Gives a page from TwScrolledPage its sizer, the room it scrolls over and

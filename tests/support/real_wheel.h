@@ -1,14 +1,16 @@
-// Wheel turns as a user's mouse makes them: the test display's own pointer,
-// moved and turned through the X server (its XTest extension), so the event
-// takes the toolkit's whole road. A synthetic wxWidgets event would miss
-// it: the toolkit's spin buttons act on the wheel before wxWidgets hears of
-// it. Needs a display; link the target with tw_xtest.
+// Wheel turns, clicks and keys as a user makes them: the test display's own
+// pointer and keyboard, worked through the X server (its XTest extension),
+// so the event takes the toolkit's whole road. A synthetic wxWidgets event
+// would miss it: the toolkit's spin buttons act on the wheel before
+// wxWidgets hears of it, and its notebook moves the keyboard on a click.
+// Needs a display; link the target with tw_xtest.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <vector>
 
 #include <wx/choice.h>
@@ -22,32 +24,113 @@
 #include "tests/support/short_screen.h"
 #include "tests/support/wx_gui_environment.h"
 
-// The X calls, declared as their C interface has them: the extension's
-// headers are not part of the build, its library is.
+// The X and toolkit calls, declared as their C interface has them: their
+// headers are not part of the build, their libraries are.
 extern "C" {
 typedef struct _XDisplay Display;
 Display* XOpenDisplay(const char* name);
 int XFlush(Display* display);
+unsigned char XKeysymToKeycode(Display* display, unsigned long keysym);
 int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
 int XTestFakeButtonEvent(Display* display, unsigned button, int is_press, unsigned long delay);
+int XTestFakeKeyEvent(Display* display, unsigned keycode, int is_press, unsigned long delay);
+typedef struct _GtkWindow GtkWindow;
+GtkWidget* gtk_window_get_focus(GtkWindow* window);
+}
+
+// X's names of the keys the tests press.
+inline constexpr unsigned long kTwKeyTab = 0xff09;
+inline constexpr unsigned long kTwKeyRight = 0xff53;
+inline constexpr unsigned long kTwKeyPageDown = 0xff56;
+inline constexpr unsigned long kTwKeyControl = 0xffe3;
+
+// The test display, opened once.
+inline Display* TwXDisplay() {
+    static Display* const display = XOpenDisplay(nullptr);
+    return display;
+}
+
+// Moves the pointer to `where` on the screen and presses and releases
+// `button` there.
+inline void TwPressAt(wxPoint where, unsigned button) {
+    Display* const display = TwXDisplay();
+    ASSERT_NE(display, nullptr);
+    XTestFakeMotionEvent(display, -1, where.x, where.y, 0);
+    XTestFakeButtonEvent(display, button, 1, 0);
+    XTestFakeButtonEvent(display, button, 0, 0);
+    XFlush(display);
+}
+
+// Presses `keys` together, in their order, and releases them in reverse:
+// {kTwKeyControl, kTwKeyPageDown} is Ctrl+PgDn. The keys go to the window
+// under the pointer.
+inline void TwPressKeys(std::initializer_list<unsigned long> keys) {
+    Display* const display = TwXDisplay();
+    ASSERT_NE(display, nullptr);
+    for (unsigned long key : keys)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), 1, 0);
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, *key), 0, 0);
+    XFlush(display);
+}
+
+// Whether the keys typed into the window of `control` go to `control`, as
+// the toolkit sees it; wxWidgets misses a focus on a control's inner parts.
+inline bool TwHasKeyboard(const wxWindow& control) {
+    const wxWindow* window = wxGetTopLevelParent(const_cast<wxWindow*>(&control));
+    return gtk_window_get_focus(reinterpret_cast<GtkWindow*>(window->GetHandle())) ==
+           control.GetHandle();
+}
+
+// Waits until `control` has the keyboard; whether it came.
+inline bool TwKeyboardComesTo(const wxWindow& control) {
+    return TwPumpUntil([&] { return TwHasKeyboard(control); }, std::chrono::seconds(2));
 }
 
 // A dialog this short scrolls every page that holds a control.
 inline constexpr int kTwWheelRoom = 300;
 
-// Moves the pointer over `control` and turns the wheel one notch. The
-// pointer goes near the control's left end: a spin control's middle may
-// fall between its text and its buttons, where it takes no input.
-inline void TwTurnWheelOver(const wxWindow& control, bool down) {
-    static Display* const display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
+// Where the pointer goes to act on `control`: near its left end, as a
+// spin control's middle may fall between its text and its buttons, where
+// it takes no input.
+inline wxPoint TwPointInto(const wxWindow& control) {
     const wxRect shown = control.GetScreenRect();
-    const unsigned button = down ? 5 : 4;  // X's wheel buttons
-    XTestFakeMotionEvent(display, -1, shown.GetLeft() + std::min(12, shown.GetWidth() / 2),
-                         shown.GetTop() + shown.GetHeight() / 2, 0);
-    XTestFakeButtonEvent(display, button, 1, 0);
-    XTestFakeButtonEvent(display, button, 0, 0);
-    XFlush(display);
+    return wxPoint(shown.GetLeft() + std::min(12, shown.GetWidth() / 2),
+                   shown.GetTop() + shown.GetHeight() / 2);
+}
+
+// Moves the pointer over `control` and turns the wheel one notch.
+inline void TwTurnWheelOver(const wxWindow& control, bool down) {
+    TwPressAt(TwPointInto(control), down ? 5 : 4);  // X's wheel buttons
+}
+
+// Clicks into `control` with the left button.
+inline void TwClickInto(const wxWindow& control) {
+    TwPressAt(TwPointInto(control), 1);
+}
+
+// Where a click hits a tab: the middle of its label, or its lower edge just
+// above the page, which the toolkit takes for the tab though wxWidgets
+// does not.
+enum class TwTabSpot { kMiddle, kLowerEdge };
+
+// Clicks the tab of page `index` of `book` with the left button and waits
+// until the page shows.
+inline void TwClickTab(wxNotebook& book, size_t index, TwTabSpot spot = TwTabSpot::kMiddle) {
+    wxRect label;
+    const wxSize size = book.GetSize();
+    for (int y = 0; y < size.GetHeight(); y += 2)
+        for (int x = 0; x < size.GetWidth(); x += 2)
+            if (book.HitTest(wxPoint(x, y)) == static_cast<int>(index))
+                label.Union(wxRect(x, y, 1, 1));
+    ASSERT_FALSE(label.IsEmpty()) << book.GetPageText(index);
+    wxPoint where = book.ClientToScreen(label.GetPosition() + label.GetSize() / 2);
+    if (spot == TwTabSpot::kLowerEdge)
+        where.y = book.GetCurrentPage()->GetScreenPosition().y - 1;
+    TwPressAt(where, 1);
+    const wxWindow& page = *book.GetPage(index);
+    EXPECT_TRUE(TwPumpUntil([&] { return page.IsShownOnScreen(); }, std::chrono::seconds(2)))
+        << book.GetPageText(index);
 }
 
 inline bool TwIsSpin(const wxWindow& window) {
@@ -132,8 +215,17 @@ inline void TwExpectWheelScrollsThePage(wxWindow& page, const wxString& name) {
     }
 }
 
+// A spin control that has the keyboard takes a wheel turn as the toolkit
+// does: its value moves.
+inline void TwExpectTheSpinTakesTheWheel(const wxWindow& spin, const wxString& name) {
+    const double value = TwWheelValue(spin);
+    TwTurnWheelOver(spin, !TwAtRangeStart(spin));
+    EXPECT_TRUE(TwPumpUntil([&] { return TwWheelValue(spin) != value; }, std::chrono::seconds(2)))
+        << name;
+}
+
 // The first spin control of a shown page, given the keyboard focus, takes
-// a wheel turn as the toolkit does: its value moves.
+// the wheel.
 inline void TwExpectAFocusedSpinTakesTheWheel(wxWindow& page, const wxString& name) {
     const std::vector<wxWindow*> controls = TwWheelControls(page);
     auto spin = std::find_if(controls.begin(), controls.end(),
@@ -144,28 +236,23 @@ inline void TwExpectAFocusedSpinTakesTheWheel(wxWindow& page, const wxString& na
     TwScrollToControl(page, *dynamic_cast<wxScrollHelper*>(&page), focused);
     focused.SetFocus();
     TwPumpUntil([&] { return focused.HasFocus(); }, std::chrono::seconds(2));
-    const double value = TwWheelValue(focused);
-    TwTurnWheelOver(focused, !TwAtRangeStart(focused));
-    EXPECT_TRUE(
-        TwPumpUntil([&] { return TwWheelValue(focused) != value; }, std::chrono::seconds(2)))
-        << name;
+    TwExpectTheSpinTakesTheWheel(focused, name);
 }
 
 // Both checks on every scrolled page of `book` that holds a control the
-// wheel can change, `dialog` shown kTwWheelRoom high.
+// wheel can change, `dialog` shown kTwWheelRoom high, each page chosen by a
+// click on its tab, the first page last, after the others.
 inline void TwExpectWheelScrollsEveryPage(wxDialog& dialog, wxNotebook& book) {
     TwShowWithin(dialog, kTwWheelRoom, *book.GetPage(0));
-    wxWindow& ok = *dialog.FindWindow(wxID_OK);
-    for (size_t i = 0; i < book.GetPageCount(); ++i) {
+    for (size_t k = 1; k <= book.GetPageCount(); ++k) {
+        const size_t i = k % book.GetPageCount();
         wxWindow& page = *book.GetPage(i);
         if (dynamic_cast<wxScrollHelper*>(&page) == nullptr || TwWheelControls(page).empty())
             continue;
-        book.SetSelection(i);
-        TwPumpUntil([&] { return page.IsShownOnScreen(); }, std::chrono::seconds(2));
-        // A page change moves a focus left in the old page into the new
-        // one; a click on the tab would have taken it out.
-        ok.SetFocus();
-        TwPumpUntil([&] { return ok.HasFocus(); }, std::chrono::seconds(2));
+        TwClickTab(book, i);
+        // The click leaves the keyboard on the tab row, not in a control of
+        // the page that the user never picked.
+        EXPECT_TRUE(TwKeyboardComesTo(book)) << book.GetPageText(i);
         TwExpectWheelScrollsThePage(page, book.GetPageText(i));
         TwExpectAFocusedSpinTakesTheWheel(page, book.GetPageText(i));
     }
