@@ -225,7 +225,8 @@ TEST_F(TasksViewTest, ColumnChoicesApplyStoreAndComeBack) {
     EXPECT_FALSE(TwOpenConfig()->ReadBool("/Columns/tasks/9", true));
     EXPECT_TRUE(TwOpenConfig()->ReadBool("/Columns/tasks/0", false));  // every column written
 
-    const TasksView* again = new TasksView(frame);
+    TasksView* again = new TasksView(frame);
+    again->SetSize(frame->GetClientSize());  // a view is never laid out at its tiny default size
     EXPECT_EQ(again->Shown(), view->Shown());
     EXPECT_TRUE(again->DataView()->GetColumn(9)->IsHidden());
 }
