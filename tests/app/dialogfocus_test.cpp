@@ -19,17 +19,9 @@
 #include "app/tw_configedit.h"
 #include "app/tw_proxyedit.h"
 #include "tests/support/dialog_answers.h"
+#include "tests/support/toolkit_focus.h"
 #include "tests/support/wx_gui_environment.h"
 #include "views/tw_askuntilaccepted.h"
-
-// The toolkit's own call, declared as its C interface has it: which widget
-// of a window takes the keys once the window is active, whether or not it
-// is active now (without a window manager it may never be).
-extern "C" {
-typedef struct _GtkWidget GtkWidget;
-typedef struct _GtkWindow GtkWindow;
-GtkWidget* gtk_window_get_focus(GtkWindow* window);
-}
 
 namespace {
 
@@ -122,8 +114,7 @@ TEST(DialogFocus, ADialogAskedAgainOpensWithTheKeyboardInItsFirstControl) {
     AddComputerDlg dialog(nullptr, nullptr);
     const auto keyboard_in = [&](const wxWindow* control) {
         SettledFocus(control);
-        return gtk_window_get_focus(reinterpret_cast<GtkWindow*>(dialog.GetHandle())) ==
-               reinterpret_cast<GtkWidget*>(control->GetHandle());
+        return TwHasKeyboard(*control);
     };
     std::vector<bool> in_name;  // at each opening
     const auto press_ok = [&](wxDialog& shown) {

@@ -12,6 +12,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Each way the program writes the file.
+struct Writer {
+    const char* what;
+    void (*write)();
+};
+const Writer kWriters[] = {
+    {"settings", [] { TwSettings().Save(); }},
+    {"computers", [] { TwSaveComputers({TwComputer{}}); }},
+    {"plain flush",
+     [] {
+         TwConfigPtr config = TwOpenConfig();
+         config->Write("/Other/key", "value");
+         TwFlushConfig(*config);
+     }},
+    {"write left to the closer", [] { TwOpenConfig()->Write("/Other/key", "value"); }},
+};
+
 TEST_F(ConfigTest, PathsLieInTheConfigFolderWhichIsCreatedOnFirstUse) {
     ASSERT_FALSE(fs::exists(ConfigFolder()));
     EXPECT_EQ(TwConfigPath().ToStdString(), ConfigFile().string());
@@ -27,22 +44,7 @@ TEST_F(ConfigTest, PathsLieInTheConfigFolderWhichIsCreatedOnFirstUse) {
 }
 
 TEST_F(ConfigTest, EveryWriterLeavesTheFileOwnerOnly) {
-    struct Case {
-        const char* what;
-        void (*write)();
-    };
-    const Case writers[] = {
-        {"settings", [] { TwSettings().Save(); }},
-        {"computers", [] { TwSaveComputers({TwComputer{}}); }},
-        {"plain flush",
-         [] {
-             TwConfigPtr config = TwOpenConfig();
-             config->Write("/Other/key", "value");
-             TwFlushConfig(*config);
-         }},
-        {"write left to the closer", [] { TwOpenConfig()->Write("/Other/key", "value"); }},
-    };
-    for (const Case& c : writers) {
+    for (const Writer& c : kWriters) {
         SCOPED_TRACE(c.what);
         fs::remove(ConfigFile());
         c.write();  // creates the file
@@ -55,24 +57,15 @@ TEST_F(ConfigTest, EveryWriterLeavesTheFileOwnerOnly) {
 }
 
 TEST_F(ConfigTest, SaveThatCannotBeWrittenKeepsTheOldFileAndIsReportedOnce) {
-    struct Case {
-        const char* what;
-        void (*save)();
-    };
-    const Case savers[] = {
-        {"settings", [] { TwSettings().Save(); }},
-        {"computers", [] { TwSaveComputers({TwComputer{}}); }},
-        {"write left to the closer", [] { TwOpenConfig()->Write("/Other/key", "a new value"); }},
-    };
-    const std::string old = "[Other]\nkey=old\n";
-    for (const Case& c : savers) {
+    const std::string old = "[Other]\nkey=old\n";  // a text no writer writes
+    for (const Writer& c : kWriters) {
         SCOPED_TRACE(c.what);
         WriteConfig(old);
         fs::permissions(ConfigFile(), fs::perms(0600));
         TwCountingLog log;
         {
             TwFileSizeLimit full(8);  // every new text is longer
-            c.save();
+            c.write();
         }
         EXPECT_EQ(ReadFile(ConfigFile()), old);
         EXPECT_EQ(Mode(ConfigFile()), 0600u);

@@ -22,9 +22,10 @@
 #include <wx/spinctrl.h>
 
 #include "tests/support/short_screen.h"
+#include "tests/support/toolkit_focus.h"
 #include "tests/support/wx_gui_environment.h"
 
-// The X and toolkit calls, declared as their C interface has them: their
+// The X server's calls, declared as their C interface has them: their
 // headers are not part of the build, their libraries are.
 extern "C" {
 typedef struct _XDisplay Display;
@@ -34,8 +35,6 @@ unsigned char XKeysymToKeycode(Display* display, unsigned long keysym);
 int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
 int XTestFakeButtonEvent(Display* display, unsigned button, int is_press, unsigned long delay);
 int XTestFakeKeyEvent(Display* display, unsigned keycode, int is_press, unsigned long delay);
-typedef struct _GtkWindow GtkWindow;
-GtkWidget* gtk_window_get_focus(GtkWindow* window);
 }
 
 // X's names of the keys the tests press.
@@ -72,19 +71,6 @@ inline void TwPressKeys(std::initializer_list<unsigned long> keys) {
     for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, *key), 0, 0);
     XFlush(display);
-}
-
-// Whether the keys typed into the window of `control` go to `control`, as
-// the toolkit sees it; wxWidgets misses a focus on a control's inner parts.
-inline bool TwHasKeyboard(const wxWindow& control) {
-    const wxWindow* window = wxGetTopLevelParent(const_cast<wxWindow*>(&control));
-    return gtk_window_get_focus(reinterpret_cast<GtkWindow*>(window->GetHandle())) ==
-           control.GetHandle();
-}
-
-// Waits until `control` has the keyboard; whether it came.
-inline bool TwKeyboardComesTo(const wxWindow& control) {
-    return TwPumpUntil([&] { return TwHasKeyboard(control); }, std::chrono::seconds(2));
 }
 
 // A dialog this short scrolls every page that holds a control.
