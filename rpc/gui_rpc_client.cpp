@@ -130,11 +130,40 @@ int RPC_CLIENT::init(const char* host, int port) {
     if (open_socket())
         return ERR_CONNECT;
     set_receive_timeout(sock);
-    if (connect(sock, reinterpret_cast<const sockaddr*>(&addr), address_length(addr)) == 0)
+    if (void (*hook)() = before_connect.load())
+        hook();
+    const int error = connect_interruptibly();
+    if (error == 0)
         return 0;
-    const int error = errno;
     close();
     return error == ETIMEDOUT ? ERR_TIMEOUT : ERR_CONNECT;
+}
+
+// Started under the lock, the connect is either never begun after an interrupt
+// or is under way when one shuts the socket down, which ends the wait at once: a
+// shutdown before the connect began would be forgotten. No time-out of its own:
+// the wait ends when the system gives up, as a blocking connect's would.
+int RPC_CLIENT::connect_interruptibly() {
+    {
+        std::lock_guard lock(sock_mutex_);
+        if (interrupted_)
+            return ECONNABORTED;
+        if (boinc_socket_asynch(sock, true))
+            return errno;
+        if (connect(sock, reinterpret_cast<const sockaddr*>(&addr), address_length(addr)) != 0 &&
+            errno != EINPROGRESS)
+            return errno;
+    }
+    pollfd watched{sock, POLLOUT, 0};
+    while (poll(&watched, 1, -1) < 0 && errno == EINTR) {
+    }
+    const int error = get_socket_error(sock);
+    if (error)
+        return error;
+    std::lock_guard lock(sock_mutex_);
+    if (interrupted_)
+        return ECONNABORTED;
+    return boinc_socket_asynch(sock, false) ? errno : 0;
 }
 
 int RPC_CLIENT::init_asynch(const char* host, double connect_timeout, bool retry_connect,

@@ -79,6 +79,9 @@ class RPC_CLIENT {
     // Seconds a receive waits for more bytes. The program keeps the default of 30;
     // tests shorten it. Read when a connection is opened.
     static inline std::atomic<double> receive_timeout{30.0};
+    // Tests only: runs in init between the socket's creation and its connect,
+    // to widen the moment in which an interrupt can land.
+    static inline std::atomic<void (*)()> before_connect{nullptr};
 
     // No connection.
     RPC_CLIENT();
@@ -245,6 +248,8 @@ class RPC_CLIENT {
     bool interrupted_ = false;
     // A new socket into sock, unless interrupted. 0, -107 or -153.
     int open_socket();
+    // Connects sock to addr; an interrupt at any moment breaks it off. 0 or errno.
+    int connect_interruptibly();
     // One receive; on failure got_bytes tells whether anything had arrived.
     int receive_reply(char*& reply, bool& got_bytes);
     // A new non-blocking socket and its connect to addr.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -348,6 +349,37 @@ TEST_F(ScanRangeTest, AStopBreaksOffProbesInProgress) {
     const auto end = Clock::now() + 5s;
     while (OpenDescriptors() != descriptors && Clock::now() < end)
         std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+// A stop that lands after a probe has made its socket and before it
+// connects: a port that stopped answering after the sweep's first contact
+// would hold the connect, and the window, for minutes.
+TEST_F(ScanRangeTest, AStopBeforeAProbeConnectsIsNotLost) {
+    FullBacklogPort dropping_off("127.0.0.70", 0, false);
+    ASSERT_NE(dropping_off.port(), 0);
+    SetWaits(60000, 120000);
+    static std::atomic<int> gaps;
+    gaps = 0;
+    RPC_CLIENT::before_connect = [] {
+        ++gaps;
+        std::this_thread::sleep_for(300ms);
+    };
+    const int descriptors = OpenDescriptors();
+    const int threads = RunningThreads();
+
+    std::optional<Clock::time_point> stopped;
+    const std::vector<TwScanResult> found =
+        Scan(70, 70, dropping_off.port(), dropping_off.port(), "pw", [&](const Progress&) {
+            stopped = stopped.value_or(Clock::now());
+            return false;
+        });
+    RPC_CLIENT::before_connect = nullptr;
+    ASSERT_TRUE(stopped);
+    EXPECT_LT(Clock::now() - *stopped, 1s + kSlack);
+    EXPECT_EQ(gaps, 1);
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(RunningThreads(), threads);
     EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 

@@ -3,6 +3,7 @@
 //
 //   FullBacklogPort first;                              // 127.0.0.1, ephemeral port
 //   FullBacklogPort second("127.0.0.2", first.port());  // the same port elsewhere
+//   FullBacklogPort once("127.0.0.3", 0, false);        // takes one connection first
 #pragma once
 
 #include <arpa/inet.h>
@@ -16,8 +17,11 @@
 
 class FullBacklogPort {
   public:
-    // On address (any 127.0.0.x) and port; port 0: an ephemeral one.
-    explicit FullBacklogPort(const std::string& address = "127.0.0.1", int port = 0) {
+    // On address (any 127.0.0.x) and port; port 0: an ephemeral one. Not
+    // `full`, it takes one more connection (which it never accepts), as a
+    // host does that drops off right after a first contact.
+    explicit FullBacklogPort(const std::string& address = "127.0.0.1", int port = 0,
+                             bool full = true) {
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -30,7 +34,7 @@ class FullBacklogPort {
             return;
         port_ = ntohs(addr.sin_port);
         // The one connection the backlog holds.
-        if (filler_.init(address.c_str(), port_) != 0)
+        if (full && filler_.init(address.c_str(), port_) != 0)
             port_ = 0;
     }
     ~FullBacklogPort() { close(listener_); }
