@@ -15,8 +15,12 @@ TwLogLine LogOn(LogView* page) {
 
 void MainFrame::OpenHistory() {
     const wxString path = TwHistoryPath();
-    if (!TwStartHistory(history, path, gSettings, computers, TwBoincDataDir(), LogOn(log_view))) {
-        SetStatusText("history: cannot open " + path, 1);
+    const TwLogLine log = LogOn(log_view);
+    if (!TwStartHistory(history, path, gSettings, computers, TwBoincDataDir(), log)) {
+        // The next rebuild overwrites the status text; the Log keeps it.
+        const wxString text = "history: cannot open " + path;
+        SetStatusText(text, 1);
+        log(text);
         return;
     }
     retention_days = gSettings.retention_days;

@@ -25,6 +25,11 @@ std::vector<wxString> Events(const MainFrame& main) {
     return events;
 }
 
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TwHistoryRow Row(const wxString& name, double completed_at) {
     TwHistoryRow row;
     row.computer = "local";
@@ -73,13 +78,53 @@ TEST_F(HistoryUpkeepTest, StoreWithRowsIsBackedUpAndTheCopyOutlivesTheStore) {
     EXPECT_EQ(copy.Count(), 1);
 }
 
-TEST_F(HistoryUpkeepTest, StoreThatCannotOpenIsNamedInTheStatusBar) {
-    gSettings.retention_days = 30;
-    fs::create_directories(TwHistoryPath().ToStdString() + "/not-a-file");
-    MainFrame& main = Open({Computer("local", "", false)});
-    EXPECT_EQ(main.GetStatusBar()->GetStatusText(1), "history: cannot open " + TwHistoryPath());
-    EXPECT_EQ(main.retention_days, 7);
-    EXPECT_TRUE(Events(main).empty());
+// The status text lasts until the next rebuild; the Log keeps the line. The
+// store's file is never touched.
+TEST_F(HistoryUpkeepTest, StoreThatCannotOpenIsNamedInTheStatusBarAndOnTheLog) {
+    const std::string path = TwHistoryPath().ToStdString();
+    const auto truncated_store = [&] {
+        {
+            TwHistory store;
+            ASSERT_TRUE(store.Open(TwHistoryPath()));
+            std::vector<TwHistoryRow> rows;
+            for (int i = 0; i < 20000; ++i) {
+                rows.push_back(Row(wxString::Format("task %d", i), i));
+            }
+            ASSERT_TRUE(store.Insert(rows));
+        }
+        fs::remove(path + "-wal");
+        fs::resize_file(path, fs::file_size(path) / 2);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder in its place", [&] { fs::create_directories(path + "/not-a-file"); }},
+        {"garbage bytes", [&] { std::ofstream(path) << std::string(8192, '\x5a'); }},
+        {"a truncated store", truncated_store},
+    };
+    const std::string line = "|history: cannot open " + path;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path);
+        c.make();
+        const std::string bytes = fs::is_regular_file(path) ? ReadBytes(path) : "";
+
+        MainFrame& main = Open({Computer("local", "", false)});
+        EXPECT_EQ(main.GetStatusBar()->GetStatusText(1), "history: cannot open " + TwHistoryPath());
+        EXPECT_EQ(main.retention_days, 7);
+        for (int i = 0; i < 3; ++i) {
+            main.Rebuild();
+        }
+        EXPECT_NE(main.GetStatusBar()->GetStatusText(1), "history: cannot open " + TwHistoryPath());
+        EXPECT_THAT(Events(main), ::testing::ElementsAre(line));
+        frame->Close(true);
+        frame = nullptr;
+        Settle();
+        if (!bytes.empty()) {
+            EXPECT_EQ(ReadBytes(path), bytes);
+        }
+    }
 }
 
 TEST_F(HistoryUpkeepTest, HourlyTimerMovesDueRowsLogsAndAsksForANewQueryWithoutRebuilding) {
