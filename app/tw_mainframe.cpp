@@ -41,6 +41,7 @@ MainFrame::MainFrame()
     : wxFrame(nullptr, wxID_ANY, "Tarnwick", wxDefaultPosition,
               wxSize(kDefaultWidth, kDefaultHeight)),
       frame_life(std::make_shared<MainFrame*>(this)) {
+    TwRemoveLeftoverFiles();
     TwMigrateLegacyConfig();
     gSettings.Load();
     RestoreGeometry();

@@ -3,9 +3,15 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/utils.h>
+
+#include "core/tw_filereplace.h"
+#include "core/tw_storecopy.h"
 
 namespace {
 
@@ -28,9 +34,21 @@ void RestrictToOwner(const wxString& path) {
     ::chmod(path.fn_str(), S_IRUSR | S_IWUSR);  // fails harmlessly while the file is missing
 }
 
-void CopyIfMissing(const wxString& legacy, const wxString& current) {
+// A copy goes to its name only once whole: a kill part-way leaves nothing
+// there, so the next start copies again.
+void CopyConfigIfMissing(const wxString& legacy, const wxString& current) {
+    if (wxFileExists(current) || !wxFileExists(legacy)) {
+        return;
+    }
+    if (const std::optional<std::string> bytes = TwReadWholeFile(legacy)) {
+        wxLogNull quiet;  // a failed copy is no error: the program starts with defaults
+        TwReplaceFile(current, *bytes, S_IRUSR | S_IWUSR);
+    }
+}
+
+void CopyStoreIfMissing(const wxString& legacy, const wxString& current) {
     if (!wxFileExists(current) && wxFileExists(legacy)) {
-        wxCopyFile(legacy, current, false);
+        TwCopyStore(legacy, current);
     }
 }
 
@@ -88,7 +106,12 @@ TwConfigPtr TwOpenConfig() {
 void TwMigrateLegacyConfig() {
     const wxString legacyFolder = HomeConfigFolder();
     const wxString configPath = TwConfigPath();
-    CopyIfMissing(legacyFolder + "/quellmark-linux.conf", configPath);
+    CopyConfigIfMissing(legacyFolder + "/quellmark-linux.conf", configPath);
     RestrictToOwner(configPath);
-    CopyIfMissing(legacyFolder + "/quellmark-history.db", TwHistoryPath());
+    CopyStoreIfMissing(legacyFolder + "/quellmark-history.db", TwHistoryPath());
+}
+
+void TwRemoveLeftoverFiles() {
+    TwRemoveLeftoverNewFiles(TwConfigPath());
+    TwRemoveLeftoverNewFiles(TwHistoryPath());
 }

@@ -42,5 +42,13 @@ using TwConfigPtr = std::unique_ptr<TwConfigFile, TwConfigCloser>;
 TwConfigPtr TwOpenConfig();
 
 // Copies the legacy configuration file and history database to the current
-// names where those are missing; the legacy files stay untouched.
+// names where those are missing. A copy takes its name only once whole, so
+// one broken off is made again at the next start. The legacy files are only
+// read; the history copy holds every row they hold, also those still in the
+// database's write-ahead log.
 void TwMigrateLegacyConfig();
+
+// Removes the new files that a save or copy broken off by a kill left beside
+// the configuration file and the history database (one may hold every
+// password), once they are a minute old.
+void TwRemoveLeftoverFiles();

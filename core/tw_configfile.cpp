@@ -2,25 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
 #include <wx/convauto.h>
 #include <wx/mstream.h>
 
 #include "core/tw_filereplace.h"
-
-namespace {
-
-// Empty when the file is missing, as for an object with nothing in it.
-std::string FileBytes(const wxString& path) {
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-}  // namespace
 
 TwConfigFile::TwConfigFile(const wxString& path, long style, Access access)
     : wxFileConfig("tarnwick", "Orvane", path, wxEmptyString, style, wxConvAuto()),
@@ -35,7 +20,7 @@ bool TwConfigFile::Flush(bool) {
     }
     changed_ = false;
     const std::string text = Text();
-    if (text == FileBytes(path_)) {
+    if (text == TwReadWholeFile(path_).value_or(std::string())) {
         return true;
     }
     const mode_t mode = access_ == Access::OwnerOnly ? S_IRUSR | S_IWUSR : TwKeptMode(path_);

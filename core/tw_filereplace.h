@@ -4,16 +4,56 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 #include <wx/string.h>
 
-// Writes `bytes` to a new file beside `path` (owner-only from its creation),
-// syncs it to disk with the mode `mode`, renames it over `path` and syncs the
-// folder. On failure the old file stays as it was, the new one is removed
-// and one error goes to the toolkit's log; the result is then false.
+// A file written beside the one it is to replace, under a hidden name of its
+// own (".tarnwick.conf.partial-XXXXXX"), owner-only from its creation. It
+// takes the target's name only once it is whole and on disk; dropped before
+// that, it is removed. When the target is a symbolic link, the file the link
+// leads to is replaced and the link stays.
+class TwNewFile {
+  public:
+    explicit TwNewFile(const wxString& target);
+    ~TwNewFile();
+    TwNewFile(const TwNewFile&) = delete;
+    TwNewFile& operator=(const TwNewFile&) = delete;
+
+    // False when the file could not be created; errno tells why.
+    bool Created() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    // The new file's own path, until it is committed.
+    const std::string& path() const { return path_; }
+
+    // Gives the file `mode`, syncs it, renames it over the target and syncs
+    // the folder. False when a step up to the rename failed (errno tells
+    // why): the target stays as it was and the new file goes with this
+    // object. Once renamed, the file stands whole under its name, so a
+    // folder that cannot be synced is no failure.
+    bool Commit(mode_t mode);
+
+  private:
+    std::string target_;
+    std::string path_;
+    int fd_ = -1;
+};
+
+// Writes `bytes` as the new file of `path` and commits it with `mode`. On
+// failure the old file stays as it was, the new one is removed and one
+// error goes to the toolkit's log; the result is then false.
 bool TwReplaceFile(const wxString& path, const std::string& bytes, mode_t mode);
 
 // The mode a rewrite of `path` keeps: the file's own, or for a new file the
 // usual 0666 less the process's file-creation mask.
 mode_t TwKeptMode(const wxString& path);
+
+// The file's bytes; none when it is missing, empty or cannot be read to its
+// end.
+std::optional<std::string> TwReadWholeFile(const wxString& path);
+
+// Removes the new files of `target` that a save or copy broken off by a kill
+// left behind, once they are a minute old: a younger one may belong to a
+// save still running in another instance of the program.
+void TwRemoveLeftoverNewFiles(const wxString& target);

@@ -2,6 +2,9 @@
 // and the File menu items around them.
 #include "app/tw_colourfile.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -12,6 +15,7 @@
 
 #include "core/tw_config.h"
 #include "tests/app/frame_fixture.h"
+#include "tests/support/counting_log.h"
 #include "tests/support/dialog_answers.h"
 
 namespace {
@@ -119,6 +123,37 @@ TEST_F(ColourFileTest, ExportKeepsTheFilesOtherGroupsAndKeys) {
     EXPECT_EQ(file.Read("/Colours/mine", ""), "yes");
     EXPECT_EQ(file.Read("/Colours/cpu_4", ""), "#041AB0");
     EXPECT_EQ(file.Read("/Colours/nonewwork", ""), "#123456");
+}
+
+// A folder its user may write into but not list cannot be synced after the
+// rename, yet the file already stands whole under its name: no failure.
+// Run as a user other than root, whom no mode stops.
+TEST_F(ColourFileTest, ExportIntoAFolderThatCannotBeListedSucceeds) {
+    constexpr uid_t kNobody = 65534;
+    constexpr int kNoOtherUser = 2;
+    std::string folder = (fs::temp_directory_path() / "tw-colours-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    fs::permissions(folder, fs::perms(0333));
+    const fs::path path = fs::path(folder) / "colours.conf";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::getuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(kNoOtherUser);
+        }
+        TwCountingLog log;
+        const bool written = TwExportColours(path.string(), Recoloured());
+        ::_exit(written && log.messages == 0 ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string text = Text(path);
+    fs::remove_all(folder);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoOtherUser) {
+        GTEST_SKIP() << "cannot run as another user";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(text, ColourFileOf(Recoloured()));
 }
 
 TEST_F(ColourFileTest, ImportTakesEveryColourItCanRead) {

@@ -2,6 +2,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <wx/display.h>
 #include <wx/notebook.h>
@@ -43,6 +45,18 @@ TEST_F(MainFrameTest, StartShowsTitlePagesAndStatusBar) {
     EXPECT_EQ(main.inner_splitter->GetWindow1(), main.notebook);
     EXPECT_TRUE(main.pollers.empty());
     EXPECT_TRUE(main.poller_by_name.empty());
+}
+
+// What a save broken off by a kill left beside the configuration holds every
+// password: the start removes it before it reads anything.
+TEST_F(MainFrameTest, StartRemovesTheNewFileOfAKilledSave) {
+    namespace fs = std::filesystem;
+    const fs::path left =
+        fs::path(TwConfigPath().ToStdString()).parent_path() / ".tarnwick.conf.partial-Ab12Cd";
+    std::ofstream(left) << "[Computers/0]\npassword=secret\n";
+    fs::last_write_time(left, fs::last_write_time(left) - std::chrono::minutes(2));
+    Open({Computer("idle", "", false)});
+    EXPECT_FALSE(fs::exists(left));
 }
 
 TEST_F(MainFrameTest, SidebarSettingSplitsTheInnerPane) {

@@ -1,5 +1,11 @@
 #include "core/tw_config.h"
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <regex>
+
 #include <gmock/gmock.h>
 
 #include "core/tw_computer.h"
@@ -7,6 +13,7 @@
 #include "tests/core/config_fixture.h"
 #include "tests/support/counting_log.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/killed_at_write.h"
 
 namespace {
 
@@ -28,6 +35,32 @@ const Writer kWriters[] = {
      }},
     {"write left to the closer", [] { TwOpenConfig()->Write("/Other/key", "value"); }},
 };
+
+std::vector<fs::path> Entries(const fs::path& folder) {
+    std::vector<fs::path> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        entries.push_back(entry.path());
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// The files a save or copy writes before they take their name.
+std::vector<fs::path> NewFiles(const fs::path& folder) {
+    std::vector<fs::path> found;
+    for (const fs::path& path : Entries(folder)) {
+        static const std::regex name(R"(\..+\.partial-[A-Za-z0-9]{6}(-journal)?)");
+        if (std::regex_match(path.filename().string(), name)) {
+            found.push_back(path);
+        }
+    }
+    return found;
+}
+
+// Dates the file back, as if left by a start two minutes ago.
+void MakeOld(const fs::path& path) {
+    fs::last_write_time(path, fs::last_write_time(path) - std::chrono::minutes(2));
+}
 
 TEST_F(ConfigTest, PathsLieInTheConfigFolderWhichIsCreatedOnFirstUse) {
     ASSERT_FALSE(fs::exists(ConfigFolder()));
@@ -75,6 +108,79 @@ TEST_F(ConfigTest, SaveThatCannotBeWrittenKeepsTheOldFileAndIsReportedOnce) {
         }
         EXPECT_THAT(left, testing::ElementsAre(ConfigFile()));  // no temporary file
         EXPECT_EQ(log.messages, 1);
+    }
+}
+
+// A save killed before its rename leaves its new file, which holds every
+// password. The next start removes it, but only one a minute old: a younger
+// one may be another instance's save in progress. The user's own copies
+// beside the file are no leftovers.
+TEST_F(ConfigTest, NewFileOfAKilledSaveGoesAtTheNextStart) {
+    const fs::path dotfiles = home.Path() / "dotfiles";
+    const struct {
+        const char* what;
+        fs::path folder;  // where the configuration's text lies
+    } cases[] = {{"plain file", ConfigFolder()}, {"symbolic link", dotfiles}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(ConfigFolder());
+        fs::remove_all(dotfiles);
+        WriteFile(c.folder / "tarnwick.conf", "[Other]\nkey=old\n");
+        if (c.folder != ConfigFolder()) {
+            fs::create_directories(ConfigFolder());
+            fs::create_symlink(c.folder / "tarnwick.conf", ConfigFile());
+        }
+        std::vector<fs::path> own;
+        for (const char* name : {"tarnwick.conf.backup", "tarnwick.conf.orig",
+                                 "tarnwick.conf.Ab12Cd", ".tarnwick.conf.partial-Ab12Cd.orig"}) {
+            WriteFile(c.folder / name, std::string("[Computers/0]\npassword=") + name + "\n");
+            MakeOld(c.folder / name);
+            own.push_back(c.folder / name);
+        }
+
+        ASSERT_TRUE(TwKilledAtWrite(8, [] { TwSaveComputers({TwComputer{}}); }));
+        EXPECT_EQ(ReadFile(c.folder / "tarnwick.conf"), "[Other]\nkey=old\n");
+        const std::vector<fs::path> killed = NewFiles(c.folder);
+        ASSERT_EQ(killed.size(), 1u);
+        MakeOld(killed[0]);
+        const fs::path running = c.folder / ".tarnwick.conf.partial-Zz90aB";
+        WriteFile(running, "[Computers/0]\npassword=in progress\n");
+
+        TwRemoveLeftoverFiles();
+
+        EXPECT_FALSE(fs::exists(killed[0]));
+        EXPECT_TRUE(fs::exists(running));
+        for (const fs::path& path : own) {
+            EXPECT_EQ(ReadFile(path), "[Computers/0]\npassword=" + path.filename().string() + "\n");
+        }
+    }
+}
+
+// Settings kept in a dotfiles folder through a link: a save writes the
+// file the link leads to, owner-only, and the link stays.
+TEST_F(ConfigTest, ALinkedFileStaysALinkAndItsTargetTakesTheSave) {
+    const fs::path dotfiles = home.Path() / "dotfiles";
+    const fs::path target = dotfiles / "tarnwick.conf";
+    const fs::path links[] = {target, "../dotfiles/tarnwick.conf"};
+    for (const fs::path& link : links) {
+        for (const Writer& c : kWriters) {
+            SCOPED_TRACE(testing::Message() << link << " " << c.what);
+            fs::remove_all(ConfigFolder());
+            fs::remove_all(dotfiles);
+            WriteFile(target, "[Other]\nkey=old\n");
+            fs::permissions(target, fs::perms(0644));
+            fs::create_directories(ConfigFolder());
+            fs::create_symlink(link, ConfigFile());
+
+            c.write();
+
+            ASSERT_TRUE(fs::is_symlink(ConfigFile()));
+            EXPECT_EQ(fs::read_symlink(ConfigFile()), link);
+            EXPECT_NE(ReadFile(target), "[Other]\nkey=old\n");
+            EXPECT_EQ(Mode(target), 0600u);
+            EXPECT_THAT(Entries(ConfigFolder()), testing::ElementsAre(ConfigFile()));
+            EXPECT_THAT(Entries(dotfiles), testing::ElementsAre(target));
+        }
     }
 }
 
@@ -145,6 +251,51 @@ class LegacyCopyTest : public ConfigTest {
     fs::path LegacyConfig() const { return ConfigFolder() / "quellmark-linux.conf"; }
     fs::path LegacyHistory() const { return ConfigFolder() / "quellmark-history.db"; }
     fs::path History() const { return ConfigFolder() / "tarnwick-history.db"; }
+
+    // A store of `rows` rows whose last `in_log` rows are still in its
+    // write-ahead log: its writer was killed before it moved them into the
+    // database file.
+    static void MakeStore(const fs::path& path, int rows, int in_log = 0) {
+        fs::create_directories(path.parent_path());
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            const auto insert = [db](int count) {
+                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                for (int i = 0; i < count; ++i) {
+                    sqlite3_exec(db, "INSERT INTO tasks VALUES (randomblob(8))", nullptr, nullptr,
+                                 nullptr);
+                }
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            };
+            sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE tasks(id BLOB);", nullptr,
+                         nullptr, nullptr);
+            insert(rows - in_log);
+            sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA wal_autocheckpoint=0;",
+                         nullptr, nullptr, nullptr);
+            insert(in_log);
+            ::_exit(0);  // killed: no checkpoint at close
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    }
+
+    // The rows a store holds; -1 when it is no store.
+    static int Rows(const fs::path& path) {
+        sqlite3* db = nullptr;
+        int rows = -1;
+        sqlite3_stmt* count = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM tasks", -1, &count, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(count) == SQLITE_ROW) {
+            rows = sqlite3_column_int(count, 0);
+        }
+        sqlite3_finalize(count);
+        sqlite3_close(db);
+        return rows;
+    }
 };
 
 TEST_F(LegacyCopyTest, LegacyConfigurationIsCopiedOwnerOnlyAndLoaded) {
@@ -179,7 +330,7 @@ TEST_F(LegacyCopyTest, EachFileIsCopiedOnlyWhereTheCurrentOneIsMissing) {
                      << "config " << c.currentConfig << " history " << c.currentHistory);
         fs::remove_all(ConfigFolder());
         WriteFile(LegacyConfig(), "[General]\nstart_client=1\n");
-        WriteFile(LegacyHistory(), "old database");
+        MakeStore(LegacyHistory(), 3);
         if (c.currentConfig) {
             WriteFile(ConfigFile(), "[General]\nstart_client=0\n");
         }
@@ -191,9 +342,73 @@ TEST_F(LegacyCopyTest, EachFileIsCopiedOnlyWhereTheCurrentOneIsMissing) {
 
         EXPECT_EQ(ReadFile(ConfigFile()),
                   c.currentConfig ? "[General]\nstart_client=0\n" : "[General]\nstart_client=1\n");
-        EXPECT_EQ(ReadFile(History()), c.currentHistory ? "new database" : "old database");
+        if (c.currentHistory) {
+            EXPECT_EQ(ReadFile(History()), "new database");
+        } else {
+            EXPECT_EQ(Rows(History()), 3);
+        }
         EXPECT_TRUE(fs::exists(LegacyConfig()));
         EXPECT_TRUE(fs::exists(LegacyHistory()));
+    }
+}
+
+TEST_F(LegacyCopyTest, StoreArrivesWithEveryRowAlsoThoseStillInItsLog) {
+    MakeStore(LegacyHistory(), 900, 500);
+    ASSERT_GT(fs::file_size(LegacyHistory().string() + "-wal"), 0u);
+    fs::permissions(LegacyHistory(), fs::perms(0640));
+    const std::string legacy = ReadFile(LegacyHistory());
+    const std::string log = ReadFile(LegacyHistory().string() + "-wal");
+
+    TwMigrateLegacyConfig();
+
+    EXPECT_EQ(Rows(History()), 900);
+    EXPECT_EQ(Mode(History()), 0640u);             // the legacy file's, as a plain copy kept it
+    EXPECT_EQ(ReadFile(LegacyHistory()), legacy);  // only read
+    EXPECT_EQ(ReadFile(LegacyHistory().string() + "-wal"), log);
+    EXPECT_EQ(Rows(LegacyHistory()), 900);
+    EXPECT_THAT(NewFiles(ConfigFolder()), testing::IsEmpty());
+}
+
+// Killed part-way, a copy leaves nothing under the new name, so the next
+// start copies again; what it did write goes at that start.
+TEST_F(LegacyCopyTest, ACopyKilledPartWayIsMadeWholeAtTheNextStart) {
+    std::string computers = "[Computers]\ncount=1000\n";
+    for (int i = 0; i < 1000; ++i) {
+        computers += "[Computers/" + std::to_string(i) + "]\nhost=10.0.0.1\npassword=secret\n";
+    }
+    const struct {
+        const char* what;
+        fs::path copy;
+        rlim_t limit;
+    } cases[] = {
+        {"configuration", ConfigFile(), 4096},
+        {"history", History(), 65536},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(ConfigFolder());
+        WriteFile(LegacyConfig(), computers);
+        MakeStore(LegacyHistory(), 20000);
+        if (c.copy == History()) {
+            WriteFile(ConfigFile(), "[General]\nstart_client=0\n");  // copied before
+        }
+
+        EXPECT_TRUE(TwKilledAtWrite(c.limit, [] { TwMigrateLegacyConfig(); }));
+        EXPECT_FALSE(fs::exists(c.copy));
+        const std::vector<fs::path> left = NewFiles(ConfigFolder());
+        ASSERT_FALSE(left.empty());
+        for (const fs::path& path : left) {
+            MakeOld(path);
+        }
+
+        TwRemoveLeftoverFiles();
+        TwMigrateLegacyConfig();
+        if (c.copy == ConfigFile()) {
+            EXPECT_EQ(ReadFile(ConfigFile()), computers);
+            EXPECT_EQ(Mode(ConfigFile()), 0600u);
+        }
+        EXPECT_EQ(Rows(History()), 20000);
+        EXPECT_THAT(NewFiles(ConfigFolder()), testing::IsEmpty());
     }
 }
 
