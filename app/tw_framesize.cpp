@@ -34,6 +34,19 @@ wxSize TwFitWithin(const wxSize& wanted, const wxSize& room) {
             std::min(wanted.GetHeight(), room.GetHeight())};
 }
 
+// wxWidgets keeps the minimum as a whole-window size, counting the
+// decorations it knows of; until the manager first reports them it knows
+// none, so the minimum is set again whenever the difference changes.
+void TwHoldMinClientSize(wxTopLevelWindow& window, const wxSize& least) {
+    window.SetMinClientSize(least);
+    window.Bind(wxEVT_SIZE, [&window, least](wxSizeEvent& event) {
+        if (window.GetMinClientSize() != least) {
+            window.SetMinClientSize(least);
+        }
+        event.Skip();
+    });
+}
+
 // Under a window manager that reports frame extents, wxWidgets creates the
 // native window at a 2 x 1 placeholder and asks for the real size only just
 // before mapping it. The manager takes the placeholder as the window's

@@ -7,6 +7,9 @@
 // is kept exactly.
 wxSize TwFitWithin(const wxSize& wanted, const wxSize& room);
 
+// Keeps the window's client area from being made smaller than `least`.
+void TwHoldMinClientSize(wxTopLevelWindow& window, const wxSize& least);
+
 // Gives a window that was never shown the size its native window is to be
 // created with. Call it after the window's last size change and before its
 // first Show.

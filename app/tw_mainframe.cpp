@@ -30,6 +30,10 @@ constexpr long kTreeStyle = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_RO
 constexpr int kPaneMinimum = 120;
 constexpr int kSidebarWidth = 200;
 constexpr int kComputerPaneWidth = 220;
+// The least the page notebook takes without a toolkit critical: its
+// scrolling tab row over a list page (measured).
+constexpr int kPagesMinWidth = 217;
+constexpr int kPagesMinHeight = 209;
 constexpr int kRulesTimerId = 6199;
 constexpr int kRulesIntervalMs = 30000;
 constexpr int kHistoryTimerId = 6200;
@@ -163,6 +167,10 @@ void MainFrame::SplitPanes() {
         gSettings.Save();
         event.Skip();
     });
+    // Room for both side panes at their opening widths beside the pages.
+    const int sashes = outer_splitter->GetSashSize() + inner_splitter->GetSashSize();
+    TwHoldMinClientSize(*this, wxSize(kComputerPaneWidth + kSidebarWidth + sashes + kPagesMinWidth,
+                                      kPagesMinHeight));
 }
 
 void MainFrame::SetViewCallbacks() {

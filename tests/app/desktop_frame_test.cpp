@@ -1,5 +1,7 @@
 // The main window under a window manager, as on a desktop: how it is shown,
 // sized and maximised, and what the toolkit logs meanwhile.
+#include <algorithm>
+
 #include <wx/display.h>
 #include <wx/notebook.h>
 
@@ -39,6 +41,15 @@ class DesktopFrameTest : public FrameTest {
         return PumpUntil([&] { return main.GetSize() == size; }, std::chrono::seconds(5));
     }
 
+    // Asks the manager for `size`, which it may not grant, and returns the
+    // size the frame settles at.
+    wxSize ResizeAndSettle(MainFrame& main, const wxSize& size) {
+        main.SetSize(size);
+        TwPumpUntilStill([&] { return main.GetSize(); });
+        Settle();
+        return main.GetSize();
+    }
+
     TwWindowManager manager;
 };
 
@@ -49,13 +60,46 @@ TEST_F(DesktopFrameTest, StartResizeAndPaneSwitchesLogNoToolkitWarning) {
     EXPECT_LE(main.GetSize().x, room.x);
     EXPECT_LE(main.GetSize().y, room.y);
 
-    ASSERT_TRUE(Resize(main, wxSize(640, 480)));
+    ASSERT_TRUE(Resize(main, wxSize(main.GetMinSize().x, 480)));
     Click(kComputerPaneItem, false);
     Click(kProjectSidebarItem, true);
     Click(kComputerPaneItem, true);
     Click(kProjectSidebarItem, false);
     ASSERT_TRUE(Resize(main, wxSize(1000, 700)));
     Settle();
+    EXPECT_EQ(log.Messages(), std::vector<std::string>());
+}
+
+// Asked for less, the frame with both side panes stops at its minimum, where
+// the toolkit still lays every pane out; the minimum fits a laptop screen.
+TEST_F(DesktopFrameTest, ResizeBelowTheMinimumStopsThereWithoutToolkitWarning) {
+    TwToolkitLog log;
+    MainFrame& main = OpenMapped();
+    Click(kComputerPaneItem, true);
+    Click(kProjectSidebarItem, true);
+    const wxSize least = main.GetMinSize();
+    const wxSize room = wxDisplay(&main).GetClientArea().GetSize();
+    EXPECT_LE(least.x, room.x);
+    EXPECT_LE(least.y, room.y);
+
+    for (const wxSize& asked : {wxSize(300, 200), wxSize(800, 120)}) {
+        const wxSize got = ResizeAndSettle(main, asked);
+        EXPECT_EQ(got, wxSize(std::max(asked.x, least.x), std::max(asked.y, least.y)))
+            << "asked " << asked.x << "x" << asked.y << ", got " << got.x << "x" << got.y
+            << ", least " << least.x << "x" << least.y;
+    }
+    EXPECT_EQ(log.Messages(), std::vector<std::string>());
+}
+
+// A stored size below the minimum opens the frame at the minimum.
+TEST_F(DesktopFrameTest, StoredSizeBelowTheMinimumOpensAtItWithoutToolkitWarning) {
+    TwToolkitLog log;
+    gSettings.window_width = 300;
+    gSettings.window_height = 200;
+    gSettings.project_sidebar = true;
+    MainFrame& main = OpenMapped();
+    TwPumpUntilStill([&] { return main.GetSize(); });
+    EXPECT_EQ(main.GetSize(), main.GetMinSize());
     EXPECT_EQ(log.Messages(), std::vector<std::string>());
 }
 
