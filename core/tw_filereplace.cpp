@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -28,18 +29,28 @@ constexpr std::string_view kJournalSuffix = "-journal";
 constexpr int kMaxLinkHops = 40;
 constexpr std::time_t kLeftoverAgeSeconds = 60;
 
-// The file a save of `path` replaces: `path` itself, or the file its chain
-// of symbolic links leads to, which need not exist yet.
-std::string ReplacedFile(std::string path) {
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        std::error_code error;
-        const fs::path link = fs::read_symlink(path, error);
+// The file a save of `path` replaces, found as the kernel finds it: `path`
+// itself, or the file its chain of symbolic links leads to, which need not
+// exist yet. A relative link is read from the folder where the link really
+// lies, with every link on the way there resolved. Sets `error` (ELOOP for a
+// chain that does not end) when there is no such file.
+std::string ReplacedFile(fs::path path, std::error_code& error) {
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        const fs::path folder =
+            fs::canonical(path.has_parent_path() ? path.parent_path() : ".", error);
         if (error) {
-            break;  // not a link
+            return {};
         }
-        path = (fs::path(path).parent_path() / link).lexically_normal().string();
+        const fs::path file = folder / path.filename();
+        const fs::path link = fs::read_symlink(file, error);
+        if (error) {
+            error.clear();  // no link: the chain ends here
+            return file.string();
+        }
+        path = folder / link;  // an absolute link replaces the folder
     }
-    return path;
+    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return {};
 }
 
 // The name of new files of `target` up to their unique part.
@@ -88,11 +99,36 @@ bool IsNewFileName(std::string_view name, std::string_view prefix) {
            });
 }
 
+// Renames `from` to `to`; with TwExisting::Keep only while nothing stands at
+// `to` (else EEXIST), through a hard link where the file system has no
+// rename that refuses to replace.
+int TakeName(const std::string& from, const std::string& to, TwExisting existing) {
+    if (existing == TwExisting::Replace) {
+        return ::rename(from.c_str(), to.c_str());
+    }
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return -1;
+    }
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return -1;
+    }
+    ::unlink(from.c_str());
+    return 0;
+}
+
 }  // namespace
 
-TwNewFile::TwNewFile(const wxString& target)
-    : target_(ReplacedFile(std::string(target.fn_str()))),
-      path_(NewFilePrefix(target_) + std::string(kUniqueLength, 'X')) {
+TwNewFile::TwNewFile(const wxString& target) {
+    std::error_code error;
+    target_ = ReplacedFile(std::string(target.fn_str()), error);
+    if (error) {
+        errno = error.value();
+        return;
+    }
+    path_ = NewFilePrefix(target_) + std::string(kUniqueLength, 'X');
     fd_ = ::mkostemp(path_.data(), O_CLOEXEC);  // mode 0600, never an existing file
 }
 
@@ -105,7 +141,7 @@ TwNewFile::~TwNewFile() {
     }
 }
 
-bool TwNewFile::Commit(mode_t mode) {
+bool TwNewFile::Commit(mode_t mode, TwExisting existing) {
     if (fd_ < 0) {
         return false;
     }
@@ -114,7 +150,10 @@ bool TwNewFile::Commit(mode_t mode) {
         return false;
     }
     const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 || ::rename(path_.c_str(), target_.c_str()) != 0) {
+    if (void (*hook)() = before_rename.load()) {
+        hook();
+    }
+    if (::close(fd) != 0 || TakeName(path_, target_, existing) != 0) {
         const int error = errno;
         ::unlink(path_.c_str());
         errno = error;
@@ -124,9 +163,10 @@ bool TwNewFile::Commit(mode_t mode) {
     return true;
 }
 
-bool TwReplaceFile(const wxString& path, const std::string& bytes, mode_t mode) {
+bool TwReplaceFile(const wxString& path, const std::string& bytes, mode_t mode,
+                   TwExisting existing) {
     TwNewFile file(path);
-    if (!file.Created() || !WriteAll(file.fd(), bytes) || !file.Commit(mode)) {
+    if (!file.Created() || !WriteAll(file.fd(), bytes) || !file.Commit(mode, existing)) {
         wxLogSysError("can't commit changes to file '%s'", path);
         return false;
     }
@@ -153,10 +193,14 @@ std::optional<std::string> TwReadWholeFile(const wxString& path) {
 }
 
 void TwRemoveLeftoverNewFiles(const wxString& target) {
-    const fs::path prefix(NewFilePrefix(ReplacedFile(std::string(target.fn_str()))));
+    std::error_code error;
+    const std::string file = ReplacedFile(std::string(target.fn_str()), error);
+    if (error) {
+        return;  // a chain of links that ends nowhere has nothing beside it
+    }
+    const fs::path prefix(NewFilePrefix(file));
     const std::string name_prefix = prefix.filename().string();
     const std::time_t now = std::time(nullptr);
-    std::error_code error;
     for (fs::directory_iterator it(prefix.parent_path(), error);
          !error && it != fs::directory_iterator(); it.increment(error)) {
         const fs::path& path = it->path();

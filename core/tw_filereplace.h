@@ -4,22 +4,34 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 
 #include <wx/string.h>
 
+// What a new file does to a file that already stands at its name.
+enum class TwExisting {
+    Replace,
+    Keep,  // the new file is dropped: the one there may be another instance's, in use
+};
+
 // A file written beside the one it is to replace, under a hidden name of its
 // own (".tarnwick.conf.partial-XXXXXX"), owner-only from its creation. It
 // takes the target's name only once it is whole and on disk; dropped before
-// that, it is removed. When the target is a symbolic link, the file the link
-// leads to is replaced and the link stays.
+// that, it is removed. When the target is a symbolic link, the file the
+// chain of links leads to, resolved as the kernel resolves it, is replaced
+// and the links stay; a chain that does not end fails with ELOOP.
 class TwNewFile {
   public:
     explicit TwNewFile(const wxString& target);
     ~TwNewFile();
     TwNewFile(const TwNewFile&) = delete;
     TwNewFile& operator=(const TwNewFile&) = delete;
+
+    // Tests only: runs in Commit just before the file takes its name, to
+    // widen the moment in which another file can appear there.
+    static inline std::atomic<void (*)()> before_rename{nullptr};
 
     // False when the file could not be created; errno tells why.
     bool Created() const { return fd_ >= 0; }
@@ -29,10 +41,11 @@ class TwNewFile {
 
     // Gives the file `mode`, syncs it, renames it over the target and syncs
     // the folder. False when a step up to the rename failed (errno tells
-    // why): the target stays as it was and the new file goes with this
-    // object. Once renamed, the file stands whole under its name, so a
-    // folder that cannot be synced is no failure.
-    bool Commit(mode_t mode);
+    // why; EEXIST when `existing` is Keep and a file stood there): the
+    // target stays as it was and the new file goes with this object. Once
+    // renamed, the file stands whole under its name, so a folder that
+    // cannot be synced is no failure.
+    bool Commit(mode_t mode, TwExisting existing = TwExisting::Replace);
 
   private:
     std::string target_;
@@ -43,7 +56,8 @@ class TwNewFile {
 // Writes `bytes` as the new file of `path` and commits it with `mode`. On
 // failure the old file stays as it was, the new one is removed and one
 // error goes to the toolkit's log; the result is then false.
-bool TwReplaceFile(const wxString& path, const std::string& bytes, mode_t mode);
+bool TwReplaceFile(const wxString& path, const std::string& bytes, mode_t mode,
+                   TwExisting existing = TwExisting::Replace);
 
 // The mode a rewrite of `path` keeps: the file's own, or for a new file the
 // usual 0666 less the process's file-creation mask.

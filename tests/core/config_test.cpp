@@ -157,31 +157,72 @@ TEST_F(ConfigTest, NewFileOfAKilledSaveGoesAtTheNextStart) {
 }
 
 // Settings kept in a dotfiles folder through a link: a save writes the
-// file the link leads to, owner-only, and the link stays.
+// file the links lead to, as the kernel follows them, owner-only, and the
+// links stay.
 TEST_F(ConfigTest, ALinkedFileStaysALinkAndItsTargetTakesTheSave) {
     const fs::path dotfiles = home.Path() / "dotfiles";
-    const fs::path target = dotfiles / "tarnwick.conf";
-    const fs::path links[] = {target, "../dotfiles/tarnwick.conf"};
-    for (const fs::path& link : links) {
-        for (const Writer& c : kWriters) {
-            SCOPED_TRACE(testing::Message() << link << " " << c.what);
-            fs::remove_all(ConfigFolder());
-            fs::remove_all(dotfiles);
-            WriteFile(target, "[Other]\nkey=old\n");
-            fs::permissions(target, fs::perms(0644));
-            fs::create_directories(ConfigFolder());
-            fs::create_symlink(link, ConfigFile());
+    const fs::path data = home.Path() / "data";
+    // Where "../other/real.conf" points when read from ~/.config as
+    // written rather than from the folder that ~/.config links to.
+    const fs::path unrelated = home.Path() / "other" / "real.conf";
+    const struct {
+        const char* what;
+        fs::path folder;  // where the link lies: ~/.config, or the folder it links to
+        fs::path link;    // the link's text
+        fs::path target;  // the file the kernel reaches through it
+    } cases[] = {
+        {"absolute", ConfigFolder(), dotfiles / "tarnwick.conf", dotfiles / "tarnwick.conf"},
+        {"relative", ConfigFolder(), "../dotfiles/tarnwick.conf", dotfiles / "tarnwick.conf"},
+        {"relative, in a linked ~/.config", data / "cfg", "../other/real.conf",
+         data / "other" / "real.conf"},
+    };
+    for (const auto& c : cases) {
+        for (const Writer& w : kWriters) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << w.what);
+            for (const fs::path& path : {ConfigFolder(), dotfiles, data, unrelated.parent_path()}) {
+                fs::remove_all(path);
+            }
+            WriteFile(c.target, "[Other]\nkey=old\n");
+            fs::permissions(c.target, fs::perms(0644));
+            WriteFile(unrelated, "the user's own\n");
+            fs::create_directories(c.folder);
+            if (c.folder != ConfigFolder()) {
+                fs::create_directory_symlink("data/cfg", ConfigFolder());
+            }
+            fs::create_symlink(c.link, c.folder / "tarnwick.conf");
 
-            c.write();
+            w.write();
 
-            ASSERT_TRUE(fs::is_symlink(ConfigFile()));
-            EXPECT_EQ(fs::read_symlink(ConfigFile()), link);
-            EXPECT_NE(ReadFile(target), "[Other]\nkey=old\n");
-            EXPECT_EQ(Mode(target), 0600u);
-            EXPECT_THAT(Entries(ConfigFolder()), testing::ElementsAre(ConfigFile()));
-            EXPECT_THAT(Entries(dotfiles), testing::ElementsAre(target));
+            ASSERT_TRUE(fs::is_symlink(c.folder / "tarnwick.conf"));
+            EXPECT_EQ(fs::read_symlink(c.folder / "tarnwick.conf"), c.link);
+            EXPECT_NE(ReadFile(c.target), "[Other]\nkey=old\n");
+            EXPECT_EQ(Mode(c.target), 0600u);
+            EXPECT_THAT(Entries(c.folder), testing::ElementsAre(c.folder / "tarnwick.conf"));
+            EXPECT_THAT(Entries(c.target.parent_path()), testing::ElementsAre(c.target));
+            EXPECT_EQ(ReadFile(unrelated), "the user's own\n");
         }
     }
+}
+
+// A chain of links that never ends leads to no file: each save fails and
+// says so once, the links stay as they were, and reading gives defaults.
+TEST_F(ConfigTest, ALoopOfLinksFailsEverySaveOnceAndStays) {
+    fs::create_directories(ConfigFolder());
+    fs::create_symlink("loopA", ConfigFile());
+    fs::create_symlink("tarnwick.conf", ConfigFolder() / "loopA");
+    for (const Writer& w : kWriters) {
+        SCOPED_TRACE(w.what);
+        TwCountingLog log;
+        w.write();
+        EXPECT_EQ(log.messages, 1);
+        EXPECT_EQ(fs::read_symlink(ConfigFile()), "loopA");
+        EXPECT_EQ(fs::read_symlink(ConfigFolder() / "loopA"), "tarnwick.conf");
+        EXPECT_EQ(Entries(ConfigFolder()).size(), 2u);
+    }
+    TwSettings loaded;
+    loaded.poll_interval_ms = 1;
+    loaded.Load();
+    EXPECT_EQ(loaded, TwSettings());
 }
 
 TEST_F(ConfigTest, TextsWithDollarSignsReadBackUnchanged) {
