@@ -13,14 +13,22 @@ TwLogLine LogOn(LogView* page) {
 
 }  // namespace
 
-void MainFrame::OpenHistory() {
+void MainFrame::OpenHistory(const TwLegacyHistoryCopy& legacy) {
     const wxString path = TwHistoryPath();
     const TwLogLine log = LogOn(log_view);
-    if (!TwStartHistory(history, path, gSettings, computers, TwBoincDataDir(), log)) {
-        // The next rebuild overwrites the status text; the Log keeps it.
-        const wxString text = "history: cannot open " + path;
+    // The next rebuild overwrites the status text; the Log keeps it.
+    const auto say = [this, &log](const wxString& text) {
         SetStatusText(text, 1);
         log(text);
+    };
+    if (!legacy.failure.empty()) {
+        say(legacy.failure);
+        if (legacy.retry_later) {
+            return;  // a store of our own now would stop the next start's copy
+        }
+    }
+    if (!TwStartHistory(history, path, gSettings, computers, TwBoincDataDir(), log)) {
+        say("history: cannot open " + path);
         return;
     }
     retention_days = gSettings.retention_days;

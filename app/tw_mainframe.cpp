@@ -46,7 +46,7 @@ MainFrame::MainFrame()
               wxSize(kDefaultWidth, kDefaultHeight)),
       frame_life(std::make_shared<MainFrame*>(this)) {
     TwRemoveLeftoverFiles();
-    TwMigrateLegacyConfig();
+    const TwLegacyHistoryCopy legacy_history = TwMigrateLegacyConfig();
     gSettings.Load();
     RestoreGeometry();
     BuildMenu();
@@ -63,7 +63,7 @@ MainFrame::MainFrame()
     }
     rule_engine.rules = TwLoadRules();
     computers = TwLoadComputers();
-    OpenHistory();
+    OpenHistory(legacy_history);
     RebuildTree();
     StartPollers();
     BindEvents();

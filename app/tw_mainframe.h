@@ -35,6 +35,7 @@
 #include "app/tw_snapshotmerge.h"
 #include "app/tw_treedata.h"
 #include "core/tw_computer.h"
+#include "core/tw_config.h"
 #include "core/tw_poller.h"
 #include "core/tw_snapshot.h"
 #include "history/tw_history.h"
@@ -90,9 +91,10 @@ class MainFrame : public wxFrame {
     // Fills the visible page from the snapshots (tw_rebuild.cpp).
     void Rebuild();
 
-    // History store upkeep (tw_historyupkeep.cpp): opening it at start-up
-    // and the hourly move of old rows to the long-term table.
-    void OpenHistory();
+    // History store upkeep (tw_historyupkeep.cpp): opening it at start-up,
+    // after saying how this start's copy of the legacy store went, and the
+    // hourly move of old rows to the long-term table.
+    void OpenHistory(const TwLegacyHistoryCopy& legacy);
     void OnHistoryTimer(wxTimerEvent& event);
 
     // Computers tree and project side bar (tw_computertree.cpp).

@@ -35,21 +35,30 @@ void RestrictToOwner(const wxString& path) {
 }
 
 // A copy goes to its name only once whole: a kill part-way leaves nothing
-// there, so the next start copies again.
+// there, so the next start copies again. One that a second instance made
+// meanwhile is kept.
 void CopyConfigIfMissing(const wxString& legacy, const wxString& current) {
     if (wxFileExists(current) || !wxFileExists(legacy)) {
         return;
     }
     if (const std::optional<std::string> bytes = TwReadWholeFile(legacy)) {
         wxLogNull quiet;  // a failed copy is no error: the program starts with defaults
-        TwReplaceFile(current, *bytes, S_IRUSR | S_IWUSR);
+        TwReplaceFile(current, *bytes, S_IRUSR | S_IWUSR, TwExisting::Keep);
     }
 }
 
-void CopyStoreIfMissing(const wxString& legacy, const wxString& current) {
-    if (!wxFileExists(current) && wxFileExists(legacy)) {
-        TwCopyStore(legacy, current);
+TwLegacyHistoryCopy CopyStoreIfMissing(const wxString& legacy, const wxString& current,
+                                       std::chrono::milliseconds lock_wait) {
+    if (wxFileExists(current) || !wxFileExists(legacy)) {
+        return {};
     }
+    const TwStoreCopy copy = TwCopyStore(legacy, current, lock_wait);
+    if (copy.result == TwStoreCopyResult::Copied ||
+        copy.result == TwStoreCopyResult::FoundInPlace) {
+        return {};
+    }
+    return {"history: cannot copy " + legacy + ": " + copy.reason,
+            copy.result == TwStoreCopyResult::FailedForNow};
 }
 
 // Pollers read the data directory on their own threads.
@@ -103,12 +112,13 @@ TwConfigPtr TwOpenConfig() {
     return config;
 }
 
-void TwMigrateLegacyConfig() {
+TwLegacyHistoryCopy TwMigrateLegacyConfig(std::chrono::milliseconds store_lock_wait) {
     const wxString legacyFolder = HomeConfigFolder();
     const wxString configPath = TwConfigPath();
     CopyConfigIfMissing(legacyFolder + "/quellmark-linux.conf", configPath);
     RestrictToOwner(configPath);
-    CopyStoreIfMissing(legacyFolder + "/quellmark-history.db", TwHistoryPath());
+    return CopyStoreIfMissing(legacyFolder + "/quellmark-history.db", TwHistoryPath(),
+                              store_lock_wait);
 }
 
 void TwRemoveLeftoverFiles() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include <wx/string.h>
@@ -41,12 +42,30 @@ using TwConfigPtr = std::unique_ptr<TwConfigFile, TwConfigCloser>;
 // stored texts are never expanded.
 TwConfigPtr TwOpenConfig();
 
+// How long the copy of the legacy history database waits for a lock on it:
+// another program's write, or a second instance's recovery of its log,
+// holds one for moments.
+constexpr std::chrono::milliseconds kLegacyStoreLockWait{5000};
+
+// What became of the legacy history database's copy at this start.
+struct TwLegacyHistoryCopy {
+    // "history: cannot copy " + legacy path + ": " + why; empty when the
+    // copy was made, found made by another instance, or not needed.
+    wxString failure;
+    // The copy may succeed at a later start: until then no store of the
+    // program's own may take its name.
+    bool retry_later = false;
+};
+
 // Copies the legacy configuration file and history database to the current
-// names where those are missing. A copy takes its name only once whole, so
-// one broken off is made again at the next start. The legacy files are only
-// read; the history copy holds every row they hold, also those still in the
-// database's write-ahead log.
-void TwMigrateLegacyConfig();
+// names where those are missing. A copy takes its name only once whole and
+// only while no file stands there, so one broken off is made again at the
+// next start and one made by a second instance meanwhile is kept. The
+// legacy files are only read; the history copy holds every row they hold,
+// also those still in the database's write-ahead log. A failed
+// configuration copy is silent: the program starts with defaults.
+TwLegacyHistoryCopy TwMigrateLegacyConfig(
+    std::chrono::milliseconds store_lock_wait = kLegacyStoreLockWait);
 
 // Removes the new files that a save or copy broken off by a kill left beside
 // the configuration file and the history database (one may hold every

@@ -3,12 +3,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gmock/gmock.h>
 #include <wx/statusbr.h>
 
 #include "core/tw_config.h"
 #include "tests/app/frame_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "views/tw_logview.h"
 
 namespace {
@@ -124,6 +126,63 @@ TEST_F(HistoryUpkeepTest, StoreThatCannotOpenIsNamedInTheStatusBarAndOnTheLog) {
         if (!bytes.empty()) {
             EXPECT_EQ(ReadBytes(path), bytes);
         }
+    }
+}
+
+// A legacy store that cannot be copied is said on the status bar and the
+// Log. One a later start may copy leaves the history off, so that no store
+// of the program's own stands in that start's way; one that no start could
+// copy lets the program start its own store, so it is said only once.
+TEST_F(HistoryUpkeepTest, LegacyStoreThatCannotBeCopiedIsSaid) {
+    const std::string store = TwHistoryPath().ToStdString();
+    const std::string legacy = (fs::path(store).parent_path() / "quellmark-history.db").string();
+    const auto legacy_store = [&] {
+        TwHistory earlier;
+        ASSERT_TRUE(earlier.Open(legacy));
+        const double now = static_cast<double>(std::time(nullptr));
+        std::vector<TwHistoryRow> rows;
+        for (int i = 0; i < 3000; ++i) {
+            rows.push_back(Row(wxString::Format("task %d", i), now - i));  // within the retention
+        }
+        ASSERT_TRUE(earlier.Insert(rows));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool no_room_at_first;
+        const char* reason;
+        long long rows_then;  // in the store of the start after
+    } cases[] = {
+        {"no room for now", legacy_store, true, "File too large", 3000},
+        {"no database", [&] { std::ofstream(legacy) << std::string(8192, 'Z'); }, false,
+         "file is not a database", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(fs::path(store).parent_path());
+        fs::create_directories(fs::path(store).parent_path());
+        c.make();
+        const std::string line = "history: cannot copy " + legacy + ": " + c.reason;
+
+        std::optional<TwFileSizeLimit> full;
+        if (c.no_room_at_first) {
+            full.emplace(65536);
+        }
+        MainFrame& main = Open({Computer("local", "", false)});
+        full.reset();
+        EXPECT_EQ(main.GetStatusBar()->GetStatusText(1), line);
+        EXPECT_THAT(Events(main), ::testing::ElementsAre("|" + line));
+        EXPECT_EQ(fs::exists(store), !c.no_room_at_first);
+        frame->Close(true);
+        frame = nullptr;
+        Settle();
+
+        MainFrame& next = Open({Computer("local", "", false)});
+        EXPECT_TRUE(Events(next).empty());
+        EXPECT_EQ(next.history.Count(), c.rows_then);
+        frame->Close(true);
+        frame = nullptr;
+        Settle();
     }
 }
 

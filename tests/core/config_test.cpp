@@ -2,13 +2,20 @@
 
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <regex>
+#include <thread>
 
 #include <gmock/gmock.h>
 
 #include "core/tw_computer.h"
+#include "core/tw_filereplace.h"
 #include "core/tw_settings.h"
 #include "tests/core/config_fixture.h"
 #include "tests/support/counting_log.h"
@@ -295,8 +302,9 @@ class LegacyCopyTest : public ConfigTest {
 
     // A store of `rows` rows whose last `in_log` rows are still in its
     // write-ahead log: its writer was killed before it moved them into the
-    // database file.
-    static void MakeStore(const fs::path& path, int rows, int in_log = 0) {
+    // database file. `journal` is the store's journal mode.
+    static void MakeStore(const fs::path& path, int rows, int in_log = 0,
+                          const std::string& journal = "WAL") {
         fs::create_directories(path.parent_path());
         const pid_t writer = ::fork();
         if (writer == 0) {
@@ -310,8 +318,9 @@ class LegacyCopyTest : public ConfigTest {
                 }
                 sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
             };
-            sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE tasks(id BLOB);", nullptr,
-                         nullptr, nullptr);
+            const std::string create =
+                "PRAGMA journal_mode=" + journal + "; CREATE TABLE tasks(id BLOB);";
+            sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
             insert(rows - in_log);
             sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA wal_autocheckpoint=0;",
                          nullptr, nullptr, nullptr);
@@ -449,6 +458,236 @@ TEST_F(LegacyCopyTest, ACopyKilledPartWayIsMadeWholeAtTheNextStart) {
             EXPECT_EQ(Mode(ConfigFile()), 0600u);
         }
         EXPECT_EQ(Rows(History()), 20000);
+        EXPECT_THAT(NewFiles(ConfigFolder()), testing::IsEmpty());
+    }
+}
+
+// Another program's write on a store: a process that holds the store's
+// exclusive lock for `held`, or until this object goes.
+class HeldLock {
+  public:
+    HeldLock(const fs::path& store, std::chrono::milliseconds held) {
+        int ends[2];
+        if (::pipe(ends) != 0) {
+            return;
+        }
+        child_ = ::fork();
+        if (child_ == 0) {
+            sqlite3* db = nullptr;
+            sqlite3_open(store.c_str(), &db);
+            const char locked =
+                sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (::write(ends[1], &locked, 1) == 1) {
+                std::this_thread::sleep_for(held);
+            }
+            ::_exit(0);  // the lock goes with the process
+        }
+        ::close(ends[1]);
+        char locked = 0;
+        locked_ = child_ > 0 && ::read(ends[0], &locked, 1) == 1 && locked;
+        ::close(ends[0]);
+    }
+    ~HeldLock() {
+        if (child_ > 0) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    bool Locked() const { return locked_; }
+
+  private:
+    pid_t child_ = -1;
+    bool locked_ = false;
+};
+
+std::string CannotCopy(const fs::path& legacy, const std::string& reason) {
+    return "history: cannot copy " + legacy.string() + ": " + reason;
+}
+
+TEST_F(LegacyCopyTest, ABriefLockOnTheLegacyStoreIsWaitedOut) {
+    WriteFile(ConfigFile(), "[General]\nstart_client=0\n");  // copied before
+    MakeStore(LegacyHistory(), 20000, 0, "DELETE");
+    HeldLock lock(LegacyHistory(), std::chrono::milliseconds(300));
+    ASSERT_TRUE(lock.Locked());
+
+    const TwLegacyHistoryCopy copy = TwMigrateLegacyConfig();
+
+    EXPECT_EQ(copy.failure, "");
+    EXPECT_EQ(Rows(History()), 20000);
+}
+
+// Locked past the wait or no room: the copy is said, no store stands that
+// would stop the next start from copying, and that start copies every row.
+TEST_F(LegacyCopyTest, HistoryCopyThatFailsForNowIsSaidAndMadeAtTheNextStart) {
+    const struct {
+        const char* what;
+        std::function<TwLegacyHistoryCopy()> first_start;
+        const char* reason;
+    } cases[] = {
+        {"locked past the wait",
+         [&] {
+             HeldLock lock(LegacyHistory(), std::chrono::minutes(1));
+             EXPECT_TRUE(lock.Locked());
+             return TwMigrateLegacyConfig(std::chrono::milliseconds(200));
+         },
+         "database is locked"},
+        {"no room",
+         [] {
+             TwFileSizeLimit full(65536);
+             return TwMigrateLegacyConfig();
+         },
+         "File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(ConfigFolder());
+        WriteFile(ConfigFile(), "[General]\nstart_client=0\n");
+        MakeStore(LegacyHistory(), 20000, 0, "DELETE");
+        const std::string legacy = ReadFile(LegacyHistory());
+
+        const TwLegacyHistoryCopy copy = c.first_start();
+        EXPECT_EQ(copy.failure, CannotCopy(LegacyHistory(), c.reason));
+        EXPECT_TRUE(copy.retry_later);
+        EXPECT_FALSE(fs::exists(History()));
+        EXPECT_THAT(NewFiles(ConfigFolder()), testing::IsEmpty());
+        EXPECT_EQ(ReadFile(LegacyHistory()), legacy);
+
+        EXPECT_EQ(TwMigrateLegacyConfig().failure, "");
+        EXPECT_EQ(Rows(History()), 20000);
+    }
+}
+
+// Runs the start's copies as a user other than root, whom no mode stops;
+// none when root cannot become one.
+std::optional<TwLegacyHistoryCopy> MigrateAsOtherUser() {
+    constexpr uid_t kNobody = 65534;
+    if (::getuid() != 0) {
+        return TwMigrateLegacyConfig();
+    }
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        if (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) {
+            const TwLegacyHistoryCopy copy = TwMigrateLegacyConfig();
+            const std::string said =
+                (copy.retry_later ? "1" : "0") + std::string(copy.failure.utf8_str());
+            ::_exit(::write(ends[1], said.data(), said.size()) < 0);
+        }
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(ends[0]);
+    ::waitpid(child, nullptr, 0);
+    if (said.empty()) {
+        return std::nullopt;
+    }
+    return TwLegacyHistoryCopy{wxString::FromUTF8(said.substr(1)), said[0] == '1'};
+}
+
+// A legacy file no later start could copy either is said, and the program
+// may start a store of its own.
+TEST_F(LegacyCopyTest, HistoryThatCanNeverBeCopiedIsSaidOnce) {
+    const auto damaged = [&] {
+        MakeStore(LegacyHistory(), 20000, 0, "DELETE");
+        fs::resize_file(LegacyHistory(), fs::file_size(LegacyHistory()) / 2);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool other_user;
+        const char* reason;
+    } cases[] = {
+        {"no database", [&] { WriteFile(LegacyHistory(), std::string(8192, 'Z')); }, false,
+         "file is not a database"},
+        {"damaged", damaged, false, "database disk image is malformed"},
+        {"not readable by this user", [&] { MakeStore(LegacyHistory(), 3); }, true,
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(ConfigFolder());
+        WriteFile(ConfigFile(), "[General]\nstart_client=0\n");
+        c.make();
+        const std::string legacy = ReadFile(LegacyHistory());
+        if (c.other_user) {
+            fs::permissions(LegacyHistory(), fs::perms::none);
+            fs::permissions(home.Path(), fs::perms(0755));
+            fs::permissions(ConfigFolder(), fs::perms(0777));
+        }
+        const std::optional<TwLegacyHistoryCopy> copy =
+            c.other_user ? MigrateAsOtherUser() : TwMigrateLegacyConfig();
+        ASSERT_TRUE(copy) << "cannot run as another user";
+        EXPECT_EQ(copy->failure, CannotCopy(LegacyHistory(), c.reason));
+        EXPECT_FALSE(copy->retry_later);
+        EXPECT_FALSE(fs::exists(History()));
+        EXPECT_THAT(NewFiles(ConfigFolder()), testing::IsEmpty());
+        EXPECT_EQ(ReadFile(LegacyHistory()), legacy);
+    }
+}
+
+// What a second instance puts at a copy's name just before the copy takes it.
+struct Appearing {
+    fs::path from;
+    fs::path at;
+};
+Appearing gAppearing;
+
+// Puts the appearing file in place just before every file takes its name.
+class AppearBeforeRename {
+  public:
+    AppearBeforeRename() {
+        TwNewFile::before_rename = [] {
+            std::error_code ignored;
+            fs::rename(gAppearing.from, gAppearing.at, ignored);
+        };
+    }
+    ~AppearBeforeRename() { TwNewFile::before_rename = nullptr; }
+    AppearBeforeRename(const AppearBeforeRename&) = delete;
+    AppearBeforeRename& operator=(const AppearBeforeRename&) = delete;
+};
+
+// A file that appears at a copy's name while the copy is made belongs to
+// another instance, which may have it open: it stays, the copy goes.
+TEST_F(LegacyCopyTest, AFileThatAppearsMeanwhileIsKeptAndTheCopyGoes) {
+    const fs::path elsewhere = home.Path() / "other instance";
+    const struct {
+        const char* what;
+        fs::path copy;
+    } cases[] = {{"configuration", ConfigFile()}, {"history", History()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(ConfigFolder());
+        WriteFile(LegacyConfig(), "[General]\nstart_client=1\n");
+        if (c.copy == History()) {
+            WriteFile(ConfigFile(), "[General]\nstart_client=0\n");  // copied before
+            MakeStore(LegacyHistory(), 300);
+            MakeStore(elsewhere, 7);
+        } else {
+            WriteFile(elsewhere, "[General]\nstart_client=0\n");
+        }
+        const std::string appearing = ReadFile(elsewhere);
+        gAppearing = {elsewhere, c.copy};
+
+        TwLegacyHistoryCopy copy;
+        {
+            AppearBeforeRename hook;
+            copy = TwMigrateLegacyConfig();
+        }
+
+        EXPECT_EQ(copy.failure, "");
+        EXPECT_EQ(ReadFile(c.copy), appearing);
         EXPECT_THAT(NewFiles(ConfigFolder()), testing::IsEmpty());
     }
 }
